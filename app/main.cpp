@@ -1,0 +1,13 @@
+#include "App.h"
+
+#include "platform/Application.h"
+
+int main(int argc, char **argv)
+{
+    platform::_RuntimeStart(argc, argv);
+    platform::_RunFrameworkInitialization(StartupRoutine);
+    const int status = platform::_RuntimeRun();
+    ReleaseModuleObjects();
+    platform::_RuntimeFinish();
+    return status;
+}

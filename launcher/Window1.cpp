@@ -1,0 +1,129 @@
+#include "Window1.h"
+
+#include "app/Menu.h"
+#include "shared/Globals.h"
+#include "shared/gBrackenfoldLanguageStrings.h"
+
+using namespace platform;
+
+Ref<Window1> Window1::Instance()
+{
+    return _ImplicitInstance<Window1>();
+}
+
+void Window1::Layout()
+{
+    Title(Globals::kApplication_Name());
+    MenuBar(Menu::Instance());
+    WindowLayout layout;
+    layout.frame = WindowFrame::TexturedDocument;
+    layout.placement = WindowPlacement::MainScreen;
+    layout.width = 530;
+    layout.height = 500;
+    layout.minWidth = 530;
+    layout.minHeight = 200;
+    layout.maxWidth = 32000;
+    layout.maxHeight = 32000;
+    layout.closeBox = true;
+    layout.minimizeBox = true;
+    layout.maximizeBox = true;
+    layout.resizable = true;
+    _ApplyLayout(layout);
+}
+
+void Window1::CreateControls()
+{
+    _CreateControls0();
+}
+
+void Window1::_CreateControls0()
+{
+    ListBox1 = Ref<Listbox>::make();
+    ListBox1->Constructor();
+    ListBox1->Name("ListBox1");
+    _AddControl(ListBox1);
+    ListBox1->TextUnit(0);
+    ListBox1->_SetBounds(0, 0, 530, 380);
+    ListBox1->_SetLocks(true, true, true, true);
+    ListBox1->TextFont("SmallSystem");
+    ListBox1->TextSize(0);
+    ListBox1->DefaultRowHeight(100);
+    ListBox1->TabIndex(0);
+    ListBox1->CellTextPaint = [this](const GraphicsRef &g, int row, int column, int x, int y) {
+        return ListBox1_CellTextPaint(g, row, column, x, y);
+    };
+    ListBox1->CellBackgroundPaint = [this](const GraphicsRef &g, int row, int column) {
+        return ListBox1_CellBackgroundPaint(g, row, column);
+    };
+    ListBox1->DoubleClick = [this] { ListBox1_DoubleClick(); };
+
+    Canvas1 = Ref<Canvas>::make();
+    Canvas1->Constructor();
+    Canvas1->Name("Canvas1");
+    _AddControl(Canvas1);
+    Canvas1->TextUnit(0);
+    Canvas1->_SetBounds(0, 472, 530, 28);
+    Canvas1->_SetLocks(true, false, true, true);
+    Canvas1->TabIndex(1);
+    Canvas1->Paint = [this](const GraphicsRef &g) { Canvas1_Paint(g); };
+
+    Canvas2 = Ref<Canvas>::make();
+    Canvas2->Constructor();
+    Canvas2->Name("Canvas2");
+    _AddControl(Canvas2);
+    Canvas2->TextUnit(0);
+    Canvas2->_SetBounds(0, 380, 530, 50);
+    Canvas2->_SetLocks(true, false, true, true);
+    Canvas2->TabIndex(2);
+    Canvas2->Paint = [this](const GraphicsRef &g) { Canvas2_Paint(g); };
+    Canvas2->MouseDown = [this](int x, int y) { return Canvas2_MouseDown(x, y); };
+    Canvas2->MouseUp = [this](int x, int y) { Canvas2_MouseUp(x, y); };
+
+    PushButton1 = Ref<PushButton>::make();
+    PushButton1->Constructor();
+    PushButton1->Name("PushButton1");
+    _AddControl(PushButton1);
+    PushButton1->Caption(gBrackenfoldLanguageStrings::kCaption_Launch());
+    PushButton1->TextUnit(0);
+    PushButton1->_SetBounds(165, 440, 200, 20);
+    PushButton1->_SetLocks(true, false, true, true);
+    PushButton1->TextFont("SmallSystem");
+    PushButton1->TextSize(0);
+    PushButton1->Default(true);
+    PushButton1->Cancel(false);
+    PushButton1->TabIndex(3);
+    PushButton1->Action = [this] { PushButton1_Action(); };
+}
+
+void Window1::Event_Activate()
+{
+    ListBox1->DeleteAllRows();
+    apps.RemoveAll();
+    FolderItemRef folder = ApplicationsFolder(-32768);
+    if (!folder || !folder->Exists() || !(folder->Count() > 1))
+        return;
+    for (std::int32_t i = 1; i <= folder->Count(); ++i) {
+        // An entry that went away while the list was being built gives no item and is skipped.
+        if (FolderItemRef entry = folder->Item(i)) {
+            const String name = entry->Name();
+            const bool qualifies = RightB(name, 4) == ".app" || entry->MacType() == "APPL";
+            if (qualifies && !(name == "BKF Launcher.app")) {
+                apps.Append(entry);
+                ListBox1->AddRow("");
+            }
+        }
+        DoEvents();
+    }
+    if (ListBox1->ListCount() > 0)
+        ListBox1->ListIndex(0);
+}
+
+bool Window1::ListBox1_CellBackgroundPaint(const GraphicsRef &g, int row, int column)
+{
+    (void)column;
+    if (row % 2 == 0) {
+        g->ForeColor(RGB(230, 230, 230));
+        g->FillRect(0, 0, g->Width(), g->Height());
+    }
+    return false;
+}

@@ -1,0 +1,294 @@
+#include "Application.h"
+
+#include "FolderItem.h"
+#include "Window.h"
+#include "qt/QtBridge.h"
+#include "qt/Seams.h"
+#include "qt/Widgets.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+ApplicationRef g_app;
+std::unique_ptr<QApplication> g_qapp;
+bool g_quitting = false;
+bool g_stateConnected = false;
+QPointer<QWidget> g_menuHost;
+
+void connectApplicationState()
+{
+    if (g_stateConnected || !qApp)
+        return;
+    g_stateConnected = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+        // Focus moving between two of our windows can pass through "inactive" for a moment:
+        // confirm the state once pending events have been served.
+        QTimer::singleShot(0, qApp, [state] {
+            if (!g_app || QGuiApplication::applicationState() != state)
+                return;
+            auto keep = g_app;
+            if (state == Qt::ApplicationInactive)
+                _Dispatch([&] { keep->Event_Deactivate(); });
+            else if (state == Qt::ApplicationActive)
+                _Dispatch([&] { keep->Event_Activate(); });
+        });
+    });
+}
+
+class MenuHostWidget final : public QWidget {
+public:
+    MenuHostWidget() : QWidget(nullptr, Qt::Window) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!routeMenuShortcut(event))
+            QWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+Application::~Application() = default;
+
+void Application::MenuBar(const MenuBarRef &bar)
+{
+    m_menuBar = bar;
+    if (g_menuHost) {
+        g_menuHost->deleteLater();
+        g_menuHost = nullptr;
+    }
+}
+
+void Application::_AddMenuHandler(const String &itemName, std::function<bool()> handler)
+{
+    m_menuHandlers.emplace_back(itemName, std::move(handler));
+}
+
+std::function<bool()> Application::_MenuHandler(const String &itemName) const
+{
+    for (const auto &[name, handler] : m_menuHandlers) {
+        if (name == itemName)
+            return handler;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runtime
+
+void _RuntimeStart(int &argc, char **argv)
+{
+    if (!qApp)
+        g_qapp = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void _RunFrameworkInitialization(const std::function<void()> &routine)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    routine();
+}
+
+void _RuntimeRegisterAppObject(const ApplicationRef &app)
+{
+    if (!app && g_menuHost)
+        delete g_menuHost.data();
+    g_app = app;
+    connectApplicationState();
+}
+
+ApplicationRef _App()
+{
+    return g_app;
+}
+
+void _RaiseApplicationOpen()
+{
+    if (!g_app)
+        return;
+    auto keep = g_app;
+    _Dispatch([&] { keep->Event_Open(); });
+    updateMenuHost();
+}
+
+int _RuntimeRun()
+{
+    QTimer::singleShot(0, qApp, [] { _RaiseApplicationOpen(); });
+    const int status = QApplication::exec();
+    if (g_menuHost)
+        delete g_menuHost.data();
+    g_app = nullptr;
+    return status;
+}
+
+void _RuntimeFinish()
+{
+    if (g_menuHost)
+        delete g_menuHost.data();
+    _ForgetAllWindows();
+    g_app = nullptr;
+    g_qapp.reset();
+}
+
+void endEventLoop(int status)
+{
+    if (seams::current::eventLoopEnder) {
+        seams::current::eventLoopEnder(status);
+        return;
+    }
+    QCoreApplication::exit(status);
+}
+
+void DoEvents()
+{
+    if (PaintScope::active())
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool Quit()
+{
+    if (g_quitting)
+        return false;
+    g_quitting = true;
+    struct Reset {
+        ~Reset() { g_quitting = false; }
+    } reset;
+    for (const WindowRef &w : _OpenWindows()) {
+        if (!w->IsOpen())
+            continue;
+        if (w->Event_CancelClose(true))
+            return false;
+        w->impl().closeApproved = true;
+        if (w->impl().widget)
+            w->impl().widget->close();
+        w->impl().finishClose();
+    }
+    endEventLoop(0);
+    return true;
+}
+
+void ShowURL(const String &url)
+{
+    if (seams::current::urlOpener) {
+        seams::current::urlOpener(url.bytes());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(toQString(url)));
+}
+
+void _Dispatch(const std::function<void()> &handler)
+{
+    std::string what;
+    try {
+        handler();
+        return;
+    } catch (const std::exception &e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown exception";
+    }
+    if (seams::current::unhandledExceptionHandler) {
+        seams::current::unhandledExceptionHandler(what);
+        return;
+    }
+    std::fprintf(stderr, "%s: unhandled exception: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 what.c_str());
+    std::fflush(stderr);
+    endEventLoop(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+void chooseMenuItem(MenuItem &item)
+{
+    if (!item.Enabled())
+        return;
+    const String name = item.Name();
+    if (WindowRef front = _FrontWindow()) {
+        if (auto handler = front->_MenuHandler(name)) {
+            handler();
+            return;
+        }
+    }
+    if (g_app) {
+        if (auto handler = g_app->_MenuHandler(name)) {
+            handler();
+            return;
+        }
+    }
+    if (dynamic_cast<QuitMenuItem *>(&item))
+        Quit();
+}
+
+void updateMenuHost()
+{
+    if (!g_app || !qApp || QCoreApplication::closingDown())
+        return;
+    MenuBarRef bar = g_app->MenuBar();
+    bool shown = false;
+    for (const WindowRef &w : _OpenWindows()) {
+        if (w->Visible() && (w->MenuBar() == bar || w->impl().modal))
+            shown = true;
+    }
+    const bool wanted = bar && !shown;
+    if (wanted && !g_menuHost) {
+        auto *host = new MenuHostWidget();
+        host->setObjectName(QStringLiteral("ApplicationMenuBar"));
+        host->setWindowTitle(QCoreApplication::applicationName());
+        auto *layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setMenuBar(buildMenuBar(bar, host));
+        host->setFixedSize(360, host->sizeHint().height());
+        g_menuHost = host;
+    }
+    if (g_menuHost) {
+        if (wanted && !g_menuHost->isVisible()) {
+            g_menuHost->show();
+            g_menuHost->raise();
+            g_menuHost->activateWindow();
+        } else if (!wanted && g_menuHost->isVisible()) {
+            g_menuHost->hide();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+bool Keyboard::AsyncControlKey()
+{
+    if (seams::current::modifierKeys)
+        return seams::current::modifierKeys->control;
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool Keyboard::AsyncShiftKey()
+{
+    if (seams::current::modifierKeys)
+        return seams::current::modifierKeys->shift;
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+} // namespace platform

@@ -1,0 +1,399 @@
+#include "FolderItem.h"
+
+#include "qt/QtBridge.h"
+#include "qt/Seams.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QImageReader>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string parentPath(const std::string &path)
+{
+    if (path == "/")
+        return std::string();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string joinPath(const std::string &folder, const std::string &name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string normalised(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The FinderInfo attribute: type (4 bytes), creator (4), Finder flags (2, big-endian), ...
+std::string finderInfo(const std::string &path)
+{
+    char buf[32];
+    const ssize_t n = ::getxattr(path.c_str(), "user.com.apple.FinderInfo", buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::int64_t ns(const struct timespec &t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Date
+
+String Date::ShortDate() const
+{
+    const QDateTime dt = QDateTime::fromSecsSinceEpoch(m_seconds);
+    return fromQString(QLocale::system().toString(dt.date(), QLocale::ShortFormat));
+}
+
+String Date::LongTime() const
+{
+    const QDateTime dt = QDateTime::fromSecsSinceEpoch(m_seconds);
+    return fromQString(QLocale::system().toString(dt.time(), QLocale::LongFormat));
+}
+
+// ---------------------------------------------------------------------------------------------
+// FolderItem
+
+FolderItem::FolderItem(std::string absolutePath) : m_path(normalised(std::move(absolutePath))) {}
+
+String FolderItem::Name() const
+{
+    if (m_path == "/")
+        return String("/");
+    const std::size_t slash = m_path.rfind('/');
+    return String(slash == std::string::npos ? m_path : m_path.substr(slash + 1));
+}
+
+String FolderItem::DisplayName() const
+{
+    const String name = Name();
+    if (Directory() && name.size() > 4 && RightB(name, 4) == ".app")
+        return LeftB(name, LenB(name) - 4);
+    return name;
+}
+
+String FolderItem::UnixPath() const
+{
+    return String(m_path);
+}
+
+String FolderItem::AbsolutePath() const
+{
+    return String(m_path);
+}
+
+bool FolderItem::Exists() const
+{
+    struct stat st;
+    return ::stat(m_path.c_str(), &st) == 0;
+}
+
+bool FolderItem::Directory() const
+{
+    struct stat st;
+    return ::stat(m_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FolderItem::Visible() const
+{
+    const std::string info = finderInfo(m_path);
+    if (info.size() >= 10)
+        return (static_cast<unsigned char>(info[8]) & 0x40) == 0; // kIsInvisible, 0x4000 of the flags
+    return true;
+}
+
+String FolderItem::MacType() const
+{
+    const std::string info = finderInfo(m_path);
+    if (info.size() < 4 || info.compare(0, 4, std::string(4, '\0')) == 0)
+        return String();
+    return String(info.substr(0, 4));
+}
+
+FolderItemRef FolderItem::Parent() const
+{
+    if (m_path == "/")
+        return nullptr;
+    const std::string parent = parentPath(m_path);
+    if (parent.empty())
+        return nullptr;
+    struct stat self, up;
+    if (::stat(m_path.c_str(), &self) == 0 && ::stat(parent.c_str(), &up) == 0 && self.st_dev != up.st_dev)
+        return nullptr; // a mount point: the root of its volume
+    return FolderItemRef::make(parent);
+}
+
+FolderItemRef FolderItem::Child(const String &name) const
+{
+    if (name.empty() || name.bytes().find('/') != std::string::npos || !Directory())
+        return nullptr;
+    return FolderItemRef::make(joinPath(m_path, name.bytes()));
+}
+
+void FolderItem::refreshListing() const
+{
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        m_names.clear();
+        m_listed = false;
+        return;
+    }
+    if (m_listed && ns(st.st_mtim) == m_stampMtimeNs && ns(st.st_ctim) == m_stampCtimeNs && st.st_ino == m_stampIno)
+        return;
+    m_names.clear();
+    if (DIR *dir = ::opendir(m_path.c_str())) {
+        while (const dirent *e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            m_names.emplace_back(e->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(m_names.begin(), m_names.end());
+    m_listed = true;
+    m_stampMtimeNs = ns(st.st_mtim);
+    m_stampCtimeNs = ns(st.st_ctim);
+    m_stampIno = st.st_ino;
+}
+
+std::int32_t FolderItem::Count() const
+{
+    refreshListing();
+    return static_cast<std::int32_t>(std::min<std::size_t>(m_names.size(), INT32_MAX));
+}
+
+FolderItemRef FolderItem::Item(std::int32_t index) const
+{
+    refreshListing();
+    if (index < 1 || static_cast<std::size_t>(index) > m_names.size())
+        return nullptr;
+    const std::string entry = joinPath(m_path, m_names[static_cast<std::size_t>(index - 1)]);
+    struct stat st;
+    if (::lstat(entry.c_str(), &st) != 0)
+        return nullptr; // gone since the folder was read
+    if (!S_ISLNK(st.st_mode))
+        return FolderItemRef::make(entry);
+    char resolved[PATH_MAX];
+    if (!::realpath(entry.c_str(), resolved))
+        return nullptr; // dangling, or a loop
+    return FolderItemRef::make(std::string(resolved));
+}
+
+std::optional<std::int64_t> FolderItem::LargeLength() const
+{
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::uint64_t FolderItem::Length() const
+{
+    struct stat st;
+    return ::stat(m_path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+std::int32_t FolderItem::ResourceForkLength() const
+{
+    const ssize_t n = ::getxattr(m_path.c_str(), "user.com.apple.ResourceFork", nullptr, 0);
+    return n > 0 ? static_cast<std::int32_t>(std::min<ssize_t>(n, INT32_MAX)) : 0;
+}
+
+DateRef FolderItem::CreationDate() const
+{
+    struct statx sx;
+    if (::statx(AT_FDCWD, m_path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+        if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0)
+            return DateRef::make(sx.stx_btime.tv_sec, static_cast<std::int32_t>(sx.stx_btime.tv_nsec));
+        return DateRef::make(sx.stx_mtime.tv_sec, static_cast<std::int32_t>(sx.stx_mtime.tv_nsec));
+    }
+    throw IOException("cannot read the dates of " + m_path);
+}
+
+DateRef FolderItem::ModificationDate() const
+{
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) != 0)
+        throw IOException("cannot read the dates of " + m_path);
+    return DateRef::make(st.st_mtim.tv_sec, static_cast<std::int32_t>(st.st_mtim.tv_nsec));
+}
+
+std::int64_t FolderItem::VolumeSize() const
+{
+    if (seams::current::volumeSizeProvider) {
+        if (auto sizes = seams::current::volumeSizeProvider(m_path))
+            return sizes->total;
+    }
+    struct statvfs vfs;
+    if (::statvfs(m_path.c_str(), &vfs) != 0)
+        return 0;
+    return static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
+std::int64_t FolderItem::VolumeFreeSize() const
+{
+    if (seams::current::volumeSizeProvider) {
+        if (auto sizes = seams::current::volumeSizeProvider(m_path))
+            return sizes->freeForUser;
+    }
+    struct statvfs vfs;
+    if (::statvfs(m_path.c_str(), &vfs) != 0)
+        return 0;
+    return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
+PictureRef FolderItem::OpenAsPicture() const
+{
+    QImageReader reader(QString::fromStdString(m_path));
+    const QImage image = reader.read();
+    return pictureFromImage(image);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextInputStream
+
+struct TextInputStream::Impl {
+    std::string data;
+    std::size_t pos = 0;
+};
+
+Ref<TextInputStream> TextInputStream::Open(const FolderItemRef &item)
+{
+    if (!item)
+        return nullptr;
+    const std::string &path = item->path();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        impl->data.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return Ref<TextInputStream>(std::make_shared<TextInputStream>(std::move(impl)));
+}
+
+TextInputStream::TextInputStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+TextInputStream::~TextInputStream() = default;
+
+bool TextInputStream::EndOfFile() const
+{
+    return m_impl->pos >= m_impl->data.size();
+}
+
+String TextInputStream::ReadLine()
+{
+    const std::string &d = m_impl->data;
+    std::size_t &pos = m_impl->pos;
+    if (pos >= d.size())
+        return String();
+    const std::size_t end = d.find_first_of("\r\n", pos);
+    if (end == std::string::npos) {
+        String line(d.substr(pos));
+        pos = d.size();
+        return line;
+    }
+    String line(d.substr(pos, end - pos));
+    pos = end + 1;
+    if (d[end] == '\r' && pos < d.size() && d[pos] == '\n')
+        ++pos;
+    return line;
+}
+
+void TextInputStream::Close()
+{
+    m_impl->data.clear();
+    m_impl->pos = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Special folders
+
+FolderItemRef GetFolderItem(const String &path, int mode)
+{
+    (void)mode;
+    const std::string &p = path.bytes();
+    if (p.empty() || p[0] != '/')
+        return nullptr;
+    const std::string n = normalised(p);
+    if (n != "/") {
+        struct stat st;
+        const std::string parent = parentPath(n);
+        if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return nullptr;
+    }
+    return FolderItemRef::make(n);
+}
+
+FolderItemRef ApplicationsFolder(int domain)
+{
+    (void)domain;
+    const char *overridePath = std::getenv("BKF_APPLICATIONS_FOLDER");
+    if (overridePath && *overridePath) {
+        char resolved[PATH_MAX];
+        if (::realpath(overridePath, resolved))
+            return FolderItemRef::make(std::string(resolved));
+        return overridePath[0] == '/' ? FolderItemRef::make(std::string(overridePath)) : nullptr;
+    }
+    return FolderItemRef::make(std::string("/Applications"));
+}
+
+FolderItemRef _GetApplicationBundleResources()
+{
+    if (seams::current::bundleResourcesFolder) {
+        const std::string &p = *seams::current::bundleResourcesFolder;
+        return p.empty() ? nullptr : FolderItemRef::make(p);
+    }
+    const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+    const std::string contents = parentPath(exeDir);
+    if (exeDir.size() < 6 || exeDir.substr(exeDir.size() - 6) != "/MacOS" || contents.size() < 9 ||
+        contents.substr(contents.size() - 9) != "/Contents")
+        return nullptr;
+    const std::string resources = contents + "/Resources";
+    struct stat st;
+    if (::stat(resources.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    return FolderItemRef::make(resources);
+}
+
+} // namespace platform

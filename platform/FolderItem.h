@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Graphics.h"
+#include "Ref.h"
+#include "String.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FolderItem;
+using FolderItemRef = Ref<FolderItem>;
+
+/// A moment in time, shown in the user's locale.
+class Date {
+public:
+    explicit Date(std::int64_t secondsSinceEpoch, std::int32_t nanoseconds = 0)
+        : m_seconds(secondsSinceEpoch), m_nanoseconds(nanoseconds) {}
+    std::int64_t SecondsSinceEpoch() const { return m_seconds; }
+    /// The user's short date format (en_US: "3/5/24").
+    String ShortDate() const;
+    /// The user's long time format (en_US: "2:07:09 PM UTC").
+    String LongTime() const;
+
+private:
+    std::int64_t m_seconds;
+    std::int32_t m_nanoseconds;
+};
+using DateRef = Ref<Date>;
+
+/// An item of the file system, named by its POSIX path; it need not exist.
+///
+/// Children are read in a stable order, by name (bytes), and kept until the folder changes, so
+/// that asking Count and Item(i) once per entry stays cheap. Symbolic links are aliases: Item(i)
+/// resolves them to the item they point to. The Mac file type and the invisible flag come from the
+/// extended attribute "user.com.apple.FinderInfo" (the type from its first four bytes).
+class FolderItem : public std::enable_shared_from_this<FolderItem> {
+public:
+    explicit FolderItem(std::string absolutePath);
+
+    /// The last component of the path ("/" for the root).
+    String Name() const;
+    /// The name as the user sees it: without ".app" for an application bundle.
+    String DisplayName() const;
+    /// The POSIX path, without a final "/" (except for the root).
+    String UnixPath() const;
+    /// The full path in the platform's notation (the POSIX path here).
+    String AbsolutePath() const;
+    String NativePath() const { return UnixPath(); }
+
+    bool Exists() const;
+    /// True for folders, application bundles included.
+    bool Directory() const;
+    /// False when the FinderInfo invisible flag is set.
+    bool Visible() const;
+    /// The four-character file type, or the empty text when the item carries none.
+    String MacType() const;
+
+    /// The folder that holds the item; none for a volume root ("/" or a mount point).
+    FolderItemRef Parent() const;
+    /// The entry of this folder with that name, whether it exists or not; none when this item is
+    /// not an existing folder or the name is empty or holds "/".
+    FolderItemRef Child(const String &name) const;
+    /// The number of entries directly inside this folder (0 for anything else).
+    std::int32_t Count() const;
+    /// Entry i of this folder, counted from 1, with aliases resolved; none when i is out of range,
+    /// when the entry has gone, or when its alias leads nowhere (a dangling link or a link loop).
+    FolderItemRef Item(std::int32_t index) const;
+
+    /// The data length through a read-only stream; none when the stream cannot be opened.
+    std::optional<std::int64_t> LargeLength() const;
+    /// The data length (0 when it cannot be read).
+    std::uint64_t Length() const;
+    /// The length of the resource fork, kept in the attribute "user.com.apple.ResourceFork"; 0 when absent.
+    std::int32_t ResourceForkLength() const;
+    /// The birth time where the file system records one, otherwise the modification time.
+    DateRef CreationDate() const;
+    DateRef ModificationDate() const;
+
+    /// Total bytes of the volume that holds the item.
+    std::int64_t VolumeSize() const;
+    /// Bytes of that volume available to the user.
+    std::int64_t VolumeFreeSize() const;
+
+    /// The item's icon, scaled to size x size: an application bundle's own icon; none when it has none.
+    PictureRef IconImage(int size, int flags = 0) const;
+    /// The mask of that icon: black where the icon is opaque; none when there is no icon.
+    PictureRef IconMask(int size, int flags = 0) const;
+
+    /// Opens the item: starts an application (a bundle's executable, or an executable file) as a
+    /// detached process. The outcome is not reported.
+    void Launch(bool activate = true) const;
+
+    /// Reads the item as an image file; none when it is missing or holds no readable picture.
+    PictureRef OpenAsPicture() const;
+
+    const std::string &path() const { return m_path; }
+
+private:
+    void refreshListing() const;
+
+    std::string m_path;
+    // Cached listing of a folder, with the folder's state when it was read.
+    mutable std::vector<std::string> m_names;
+    mutable bool m_listed = false;
+    mutable std::int64_t m_stampMtimeNs = 0;
+    mutable std::int64_t m_stampCtimeNs = 0;
+    mutable std::uint64_t m_stampIno = 0;
+};
+
+/// Reads a text file line by line.
+class TextInputStream {
+public:
+    struct Impl;
+    /// Opens the item for reading; none when it cannot be opened (missing, a folder, unreadable).
+    static Ref<TextInputStream> Open(const FolderItemRef &item);
+    explicit TextInputStream(std::unique_ptr<Impl> impl);
+    ~TextInputStream();
+    /// True once every line has been read (the stream's EOF; the C library owns that name).
+    bool EndOfFile() const;
+    /// The next line without its line end (LF, CRLF or CR); the empty text at the end of the file.
+    String ReadLine();
+    void Close();
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+using TextInputStreamRef = Ref<TextInputStream>;
+
+/// The item for a path. Mode 1 takes it as a POSIX path. None for an empty or relative path, or
+/// when the folder that would hold the item does not exist.
+FolderItemRef GetFolderItem(const String &path, int mode = 1);
+
+/// The Applications folder of a domain (-32768: the system disk): "/Applications", or the folder
+/// named by the environment variable BKF_APPLICATIONS_FOLDER when it is set.
+FolderItemRef ApplicationsFolder(int domain = -32768);
+
+/// The "Resources" folder of the running application's own bundle
+/// ("<name>.app/Contents/Resources" around "Contents/MacOS/<executable>"); none outside a bundle.
+FolderItemRef _GetApplicationBundleResources();
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#include "FolderItem.h"
+
+namespace platform {
+
+void FolderItem::Launch(bool activate) const
+{
+    (void)activate;
+}
+
+} // namespace platform

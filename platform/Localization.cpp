@@ -1,0 +1,165 @@
+#include "Application.h"
+#include "FolderItem.h"
+
+#include "qt/Seams.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The languages to try, most specific first: "fr_CA" then "fr".
+std::vector<std::string> preferredLanguages()
+{
+    std::vector<std::string> raw;
+    if (seams::current::language) {
+        raw.push_back(*seams::current::language);
+    } else {
+        if (const char *list = std::getenv("LANGUAGE"); list && *list) {
+            std::stringstream ss(list);
+            std::string item;
+            while (std::getline(ss, item, ':'))
+                raw.push_back(item);
+        }
+        for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            if (const char *v = std::getenv(var); v && *v) {
+                raw.emplace_back(v);
+                break;
+            }
+        }
+    }
+    std::vector<std::string> out;
+    auto add = [&](const std::string &s) {
+        if (!s.empty() && s != "C" && s != "POSIX")
+            for (const std::string &o : out)
+                if (o == s)
+                    return;
+        if (!s.empty() && s != "C" && s != "POSIX")
+            out.push_back(s);
+    };
+    for (std::string s : raw) {
+        s = s.substr(0, s.find_first_of(".@"));
+        add(s);
+        const std::size_t sep = s.find_first_of("_-");
+        if (sep != std::string::npos)
+            add(s.substr(0, sep));
+    }
+    return out;
+}
+
+// One "Localizable.strings" file: lines "key" = "value"; with C-style escapes and comments.
+std::map<std::string, std::string> parseStrings(const std::string &text)
+{
+    std::map<std::string, std::string> table;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skipSpace = [&] {
+        for (;;) {
+            while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+                ++i;
+            if (i + 1 < n && text[i] == '/' && text[i + 1] == '*') {
+                const std::size_t end = text.find("*/", i + 2);
+                i = end == std::string::npos ? n : end + 2;
+            } else if (i + 1 < n && text[i] == '/' && text[i + 1] == '/') {
+                const std::size_t end = text.find('\n', i);
+                i = end == std::string::npos ? n : end + 1;
+            } else {
+                return;
+            }
+        }
+    };
+    auto quoted = [&](std::string &out) {
+        if (i >= n || text[i] != '"')
+            return false;
+        ++i;
+        out.clear();
+        while (i < n && text[i] != '"') {
+            char c = text[i++];
+            if (c == '\\' && i < n) {
+                const char e = text[i++];
+                switch (e) {
+                case 'n': c = '\n'; break;
+                case 'r': c = '\r'; break;
+                case 't': c = '\t'; break;
+                default: c = e; break;
+                }
+            }
+            out.push_back(c);
+        }
+        if (i >= n)
+            return false;
+        ++i;
+        return true;
+    };
+    // A byte-order mark is not part of the first key.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        i = 3;
+    for (;;) {
+        skipSpace();
+        std::string key, value;
+        if (!quoted(key))
+            break;
+        skipSpace();
+        if (i >= n || text[i] != '=')
+            break;
+        ++i;
+        skipSpace();
+        if (!quoted(value))
+            break;
+        skipSpace();
+        if (i < n && text[i] == ';')
+            ++i;
+        table[key] = value;
+    }
+    return table;
+}
+
+struct CachedTable {
+    std::int64_t mtimeNs = -1;
+    std::map<std::string, std::string> table;
+};
+
+const std::map<std::string, std::string> *tableFor(const std::string &path)
+{
+    static std::map<std::string, CachedTable> cache;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    CachedTable &entry = cache[path];
+    if (entry.mtimeNs != mtime) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        entry.table = parseStrings(ss.str());
+        entry.mtimeNs = mtime;
+    }
+    return &entry.table;
+}
+
+} // namespace
+
+String System::_GetLocalizedString(const String &key, const String &defaultText)
+{
+    FolderItemRef resources = _GetApplicationBundleResources();
+    if (!resources)
+        return defaultText;
+    for (const std::string &language : preferredLanguages()) {
+        const std::string path = resources->path() + "/" + language + ".lproj/Localizable.strings";
+        if (const auto *table = tableFor(path)) {
+            if (auto it = table->find(key.bytes()); it != table->end())
+                return String(it->second, Encoding::UTF8);
+        }
+    }
+    return defaultText;
+}
+
+} // namespace platform

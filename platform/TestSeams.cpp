@@ -1,0 +1,35 @@
+#include "TestSeams.h"
+
+#include "qt/Seams.h"
+
+namespace platform::seams {
+
+namespace current {
+std::optional<std::string> bundleResourcesFolder;
+ShellRunner shellRunner;
+ProcessStarter processStarter;
+UrlOpener urlOpener;
+VolumeSizeProvider volumeSizeProvider;
+double timerScale = 1.0;
+std::optional<ModifierKeys> modifierKeys;
+std::optional<std::string> language;
+UnhandledExceptionHandler unhandledExceptionHandler;
+EventLoopEnder eventLoopEnder;
+} // namespace current
+
+void setBundleResourcesFolder(std::optional<std::string> path) { current::bundleResourcesFolder = std::move(path); }
+void setShellRunner(ShellRunner runner) { current::shellRunner = std::move(runner); }
+void setProcessStarter(ProcessStarter starter) { current::processStarter = std::move(starter); }
+void setUrlOpener(UrlOpener opener) { current::urlOpener = std::move(opener); }
+void setVolumeSizeProvider(VolumeSizeProvider provider) { current::volumeSizeProvider = std::move(provider); }
+void setTimerScale(double scale) { current::timerScale = scale > 0 ? scale : 1.0; }
+void setModifierKeys(std::optional<ModifierKeys> keys) { current::modifierKeys = keys; }
+void setLanguage(std::optional<std::string> language) { current::language = std::move(language); }
+void setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
+{
+    current::unhandledExceptionHandler = std::move(handler);
+}
+
+void setEventLoopEnder(EventLoopEnder ender) { current::eventLoopEnder = std::move(ender); }
+
+} // namespace platform::seams

@@ -1,0 +1,728 @@
+#include "Window.h"
+
+#include "Controls.h"
+#include "qt/QtBridge.h"
+#include "qt/Widgets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+std::vector<WindowRef> &registry()
+{
+    static std::vector<WindowRef> windows;
+    return windows;
+}
+
+std::uint64_t g_showCounter = 0;
+
+// The last key event routed at its window, so that the widget fallback does not route it twice.
+struct RoutedKey {
+    ulong timestamp = 0;
+    int key = 0;
+    bool valid = false;
+} g_lastRouted;
+
+class KeyRouter final : public QObject {
+public:
+    explicit KeyRouter(WindowWidget *w) : QObject(w), m_widget(w) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_widget && m_widget->owner()) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            g_lastRouted = {ke->timestamp(), ke->key(), true};
+            if (routeKey(m_widget->owner(), ke))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<WindowWidget> m_widget;
+};
+
+String keyText(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+        return Chr(13);
+    case Qt::Key_Enter:
+        return Chr(3);
+    case Qt::Key_Escape:
+        return Chr(27);
+    case Qt::Key_Tab:
+        return Chr(9);
+    case Qt::Key_Backspace:
+        return Chr(8);
+    case Qt::Key_Left:
+        return Chr(28);
+    case Qt::Key_Right:
+        return Chr(29);
+    case Qt::Key_Up:
+        return Chr(30);
+    case Qt::Key_Down:
+        return Chr(31);
+    case Qt::Key_Delete:
+        return Chr(127);
+    default:
+        break;
+    }
+    return fromQString(event->text());
+}
+
+bool isModifierOnly(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// "Cmd+W" -> Control + W.
+bool shortcutMatches(const String &shortcut, const QKeyEvent *event)
+{
+    if (shortcut.empty())
+        return false;
+    QString s = toQString(shortcut);
+    s.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"), Qt::CaseInsensitive);
+    const QKeySequence seq(s, QKeySequence::PortableText);
+    if (seq.isEmpty())
+        return false;
+    const QKeyCombination combo = seq[0];
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    return combo.key() == event->key() && combo.keyboardModifiers() == mods;
+}
+
+MenuItem *findShortcutItem(const MenuItem &root, const QKeyEvent *event)
+{
+    for (std::int32_t i = 0; i < root.Count(); ++i) {
+        MenuItemRef child = root.Item(i);
+        if (child->Count() > 0) {
+            if (MenuItem *found = findShortcutItem(*child, event))
+                return found;
+        } else if (!child->IsSeparator() && (child->AutoEnable() || child->Enabled()) &&
+                   shortcutMatches(child->KeyboardShortcut(), event)) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+PushButton *roleButton(Window::Impl *owner, bool wantDefault)
+{
+    for (const ControlRef &c : owner->controls) {
+        auto *b = dynamic_cast<PushButton *>(c.get());
+        if (!b || !(wantDefault ? b->Default() : b->Cancel()))
+            continue;
+        if (b->Visible() && b->Enabled())
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+WindowRef strongRef(Window *w)
+{
+    if (!w)
+        return nullptr;
+    try {
+        return WindowRef(w->shared_from_this());
+    } catch (const std::bad_weak_ptr &) {
+        return nullptr;
+    }
+}
+
+void _ForgetAllWindows()
+{
+    std::vector<WindowRef> windows;
+    windows.swap(registry());
+    for (const WindowRef &w : windows) {
+        w->impl().open = false;
+        if (w->impl().modalLoop)
+            w->impl().modalLoop->quit();
+        if (w->impl().widget) {
+            w->impl().widget->detach();
+            delete w->impl().widget.data();
+        }
+    }
+}
+
+bool routeMenuShortcut(QKeyEvent *event)
+{
+    ApplicationRef app = _App();
+    if (!app || !app->MenuBar() || isModifierOnly(event->key()))
+        return false;
+    MenuItem *item = findShortcutItem(*app->MenuBar(), event);
+    if (!item)
+        return false;
+    _Dispatch([&] { chooseMenuItem(*item); });
+    return true;
+}
+
+bool routeKey(Window::Impl *owner, QKeyEvent *event)
+{
+    if (!owner || !owner->open || isModifierOnly(event->key()))
+        return false;
+    WindowRef keep = strongRef(owner->self);
+    bool taken = false;
+    _Dispatch([&] {
+        if (ApplicationRef app = _App()) {
+            if (MenuBarRef bar = app->MenuBar()) {
+                if (MenuItem *item = findShortcutItem(*bar, event)) {
+                    chooseMenuItem(*item);
+                    taken = true;
+                    return;
+                }
+            }
+        }
+        if (event->modifiers() & Qt::ControlModifier)
+            return; // unknown shortcuts are not typing
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (PushButton *b = roleButton(owner, true)) {
+                b->Push();
+                taken = true;
+                return;
+            }
+        }
+        if (event->key() == Qt::Key_Escape) {
+            if (PushButton *b = roleButton(owner, false)) {
+                b->Push();
+                taken = true;
+                return;
+            }
+        }
+        const String key = keyText(event);
+        if (!key.empty() && owner->open && owner->self->Event_KeyDown(key))
+            taken = true;
+    });
+    return taken;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Widgets
+
+ContentWidget::ContentWidget(Window::Impl *owner, QWidget *parent) : QWidget(parent), m_owner(owner) {}
+
+void ContentWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize oldSize = event->oldSize();
+    if (!m_owner || !oldSize.isValid())
+        return;
+    const int dx = event->size().width() - oldSize.width();
+    const int dy = event->size().height() - oldSize.height();
+    for (const ControlRef &c : m_owner->controls) {
+        Control::Impl &ci = c->impl();
+        QRect &r = ci.bounds;
+        if (ci.lockLeft && ci.lockRight)
+            r.setWidth(r.width() + dx);
+        else if (ci.lockRight)
+            r.moveLeft(r.left() + dx);
+        if (ci.lockTop && ci.lockBottom)
+            r.setHeight(r.height() + dy);
+        else if (ci.lockBottom)
+            r.moveTop(r.top() + dy);
+        if (ci.widget)
+            ci.widget->setGeometry(r);
+    }
+    if (m_owner->open && m_owner->made) {
+        WindowRef keep = strongRef(m_owner->self);
+        _Dispatch([&] {
+            m_owner->self->Event_Resizing();
+            m_owner->self->Event_Resized();
+        });
+    }
+}
+
+void ContentWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_owner || !m_owner->open)
+        return;
+    WindowRef keep = strongRef(m_owner->self);
+    const QPoint pos = event->position().toPoint();
+    _Dispatch([&] { m_owner->self->Event_MouseDown(pos.x(), pos.y()); });
+}
+
+WindowWidget::WindowWidget(Window::Impl *owner) : QWidget(nullptr), m_owner(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void WindowWidget::installKeyRouting()
+{
+    winId();
+    if (QWindow *w = windowHandle()) {
+        if (!w->findChild<KeyRouter *>(QString(), Qt::FindDirectChildrenOnly))
+            w->installEventFilter(new KeyRouter(this));
+    }
+}
+
+bool WindowWidget::event(QEvent *event)
+{
+    if (m_owner && m_owner->open && m_owner->made) {
+        if (event->type() == QEvent::WindowActivate) {
+            WindowRef keep = strongRef(m_owner->self);
+            if (m_owner->suppressNextActivate) {
+                m_owner->suppressNextActivate = false;
+            } else {
+                _Dispatch([&] { m_owner->self->Event_Activate(); });
+            }
+        } else if (event->type() == QEvent::WindowDeactivate) {
+            // Activation that moves to one of this window's own sheets stays with the window.
+            QWidget *active = QApplication::activeWindow();
+            auto *activeOwner = dynamic_cast<WindowWidget *>(active);
+            if (activeOwner && activeOwner->owner() && activeOwner->owner()->sheetParent == this) {
+                m_owner->suppressNextActivate = true;
+            } else {
+                WindowRef keep = strongRef(m_owner->self);
+                _Dispatch([&] { m_owner->self->Event_Deactivate(); });
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+void WindowWidget::closeEvent(QCloseEvent *event)
+{
+    if (!m_owner || !m_owner->open) {
+        event->accept();
+        return;
+    }
+    if (!m_owner->closeApproved) {
+        WindowRef keep = strongRef(m_owner->self);
+        bool keepOpen = false;
+        _Dispatch([&] { keepOpen = m_owner->self->Event_CancelClose(false); });
+        if (keepOpen) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    m_owner->finishClose();
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent *event)
+{
+    // Keys sent straight to a widget, without passing the window, are routed here.
+    const bool routed = g_lastRouted.valid && g_lastRouted.timestamp == event->timestamp() &&
+                        g_lastRouted.key == event->key();
+    if (!routed && routeKey(m_owner, event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window::Impl
+
+void Window::Impl::finishClose()
+{
+    if (!open)
+        return;
+    open = false;
+    WindowRef keep = strongRef(self);
+    for (const ControlRef &c : controls) {
+        if (auto *t = dynamic_cast<Timer *>(c.get()))
+            t->Mode(Timer::ModeOff);
+        c->impl().window = nullptr;
+    }
+    if (widget)
+        widget->detach();
+    if (modalLoop)
+        modalLoop->quit();
+    auto &windows = registry();
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const WindowRef &w) { return w.get() == self; }),
+                  windows.end());
+    if (widget && !widget->isHidden())
+        widget->hide();
+    QTimer::singleShot(0, [] { updateMenuHost(); });
+}
+
+void Window::Impl::applyFont(Control &c)
+{
+    if (c.impl().widget)
+        c.impl().widget->setFont(resolveFont(c.impl().fontName, c.impl().textSize, c.impl().bold));
+}
+
+void Window::Impl::place()
+{
+    if (placed || !widget)
+        return;
+    placed = true;
+    widget->adjustSize();
+    const QSize frame = widget->size();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (layout.placement == WindowPlacement::ParentScreen) {
+        if (WindowRef front = _FrontWindow(); front && front.get() != self && front->impl().widget)
+            screen = front->impl().widget->screen();
+    }
+    if (!screen)
+        return;
+    if (layout.placement == WindowPlacement::Default && layout.frame != WindowFrame::Sheet) {
+        const QRect avail = screen->availableGeometry();
+        widget->move(avail.left() + 40 + static_cast<int>(registry().size() % 8) * 20,
+                     avail.top() + 40 + static_cast<int>(registry().size() % 8) * 20);
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    widget->move(avail.left() + (avail.width() - frame.width()) / 2, avail.top() + (avail.height() - frame.height()) / 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+Window::Window() : m_impl(std::make_unique<Impl>())
+{
+    m_impl->self = this;
+    m_impl->widget = new WindowWidget(m_impl.get());
+    m_impl->content = new ContentWidget(m_impl.get(), m_impl->widget);
+    m_impl->widget->layout()->addWidget(m_impl->content);
+    m_impl->content->setFixedSize(m_impl->layout.width, m_impl->layout.height);
+}
+
+Window::~Window()
+{
+    for (const ControlRef &c : m_impl->controls)
+        c->impl().window = nullptr;
+    if (m_impl->widget) {
+        m_impl->widget->detach();
+        m_impl->widget->deleteLater();
+    }
+}
+
+void Window::_Make()
+{
+    m_impl->open = true;
+    registry().insert(registry().begin(), WindowRef(shared_from_this()));
+    Layout();
+    CreateControls();
+    for (const ControlRef &c : m_impl->controls) {
+        if (auto *canvas = dynamic_cast<Canvas *>(c.get()); canvas && canvas->Open)
+            canvas->Open();
+    }
+    AddMenuHandlers(*this);
+    m_impl->made = true;
+    Event_Open();
+}
+
+void Window::_ApplyLayout(const WindowLayout &layout)
+{
+    m_impl->layout = layout;
+    WindowWidget *w = m_impl->widget;
+    if (!w)
+        return;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (layout.frame) {
+    case WindowFrame::Document:
+    case WindowFrame::TexturedDocument:
+        flags = Qt::Window;
+        break;
+    case WindowFrame::MovableModal:
+        flags = Qt::Dialog;
+        break;
+    case WindowFrame::Modal:
+        flags = Qt::Dialog | Qt::FramelessWindowHint;
+        break;
+    case WindowFrame::Sheet:
+        flags = Qt::Dialog;
+        break;
+    }
+    if (layout.frame != WindowFrame::Modal) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        if (layout.closeBox)
+            flags |= Qt::WindowCloseButtonHint;
+        if (layout.minimizeBox)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (layout.maximizeBox)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    w->setWindowFlags(flags);
+    if (layout.background) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, toQColor(*layout.background));
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    }
+    ContentWidget *c = m_impl->content;
+    if (layout.resizable) {
+        c->setMinimumSize(layout.minWidth, layout.minHeight);
+        c->setMaximumSize(std::min(layout.maxWidth, QWIDGETSIZE_MAX), std::min(layout.maxHeight, QWIDGETSIZE_MAX));
+        c->resize(layout.width, layout.height);
+        w->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    } else {
+        c->setFixedSize(layout.width, layout.height);
+        w->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+    w->adjustSize();
+    if (layout.resizable)
+        w->resize(w->sizeHint().expandedTo(QSize(layout.width, layout.height + (m_impl->menuBar ? m_impl->menuBar->sizeHint().height() : 0))));
+}
+
+String Window::Title() const
+{
+    return m_impl->title;
+}
+
+void Window::Title(const String &title)
+{
+    m_impl->title = title;
+    if (m_impl->widget)
+        m_impl->widget->setWindowTitle(toQString(title));
+}
+
+MenuBarRef Window::MenuBar() const
+{
+    return m_impl->bar;
+}
+
+void Window::MenuBar(const MenuBarRef &bar)
+{
+    m_impl->bar = bar;
+    if (!m_impl->widget)
+        return;
+    if (m_impl->menuBar) {
+        m_impl->menuBar->deleteLater();
+        m_impl->menuBar = nullptr;
+    }
+    if (bar) {
+        m_impl->menuBar = buildMenuBar(bar, m_impl->widget);
+        static_cast<QVBoxLayout *>(m_impl->widget->layout())->setMenuBar(m_impl->menuBar);
+    }
+}
+
+int Window::Width() const
+{
+    return m_impl->content ? m_impl->content->width() : m_impl->layout.width;
+}
+
+void Window::Width(int width)
+{
+    if (!m_impl->widget || !m_impl->content)
+        return;
+    if (m_impl->layout.resizable) {
+        const int extra = m_impl->widget->width() - m_impl->content->width();
+        m_impl->widget->resize(width + extra, m_impl->widget->height());
+        m_impl->content->resize(width, m_impl->content->height());
+    } else {
+        m_impl->content->setFixedSize(width, m_impl->content->height());
+    }
+}
+
+int Window::Height() const
+{
+    return m_impl->content ? m_impl->content->height() : m_impl->layout.height;
+}
+
+void Window::Height(int height)
+{
+    if (!m_impl->widget || !m_impl->content)
+        return;
+    if (m_impl->layout.resizable) {
+        const int extra = m_impl->widget->height() - m_impl->content->height();
+        m_impl->widget->resize(m_impl->widget->width(), height + extra);
+        m_impl->content->resize(m_impl->content->width(), height);
+    } else {
+        m_impl->content->setFixedSize(m_impl->content->width(), height);
+    }
+}
+
+int Window::Left() const
+{
+    return m_impl->widget ? m_impl->widget->geometry().left() : 0;
+}
+
+int Window::Top() const
+{
+    return m_impl->widget ? m_impl->widget->geometry().top() : 0;
+}
+
+bool Window::IsOpen() const
+{
+    return m_impl->open;
+}
+
+bool Window::Visible() const
+{
+    return m_impl->open && m_impl->widget && m_impl->widget->isVisible();
+}
+
+bool Window::IsActive() const
+{
+    return m_impl->open && m_impl->widget && m_impl->widget->isActiveWindow();
+}
+
+void Window::Show()
+{
+    if (!m_impl->open || !m_impl->widget)
+        return;
+    m_impl->place();
+    m_impl->shownOrder = ++g_showCounter;
+    m_impl->widget->show();
+    m_impl->widget->installKeyRouting();
+    m_impl->widget->raise();
+    m_impl->widget->activateWindow();
+    updateMenuHost();
+}
+
+void Window::ShowModal()
+{
+    if (!m_impl->open || !m_impl->widget)
+        return;
+    WindowRef keep = strongRef(this);
+    if (!m_impl->widget->isVisible())
+        m_impl->widget->setWindowModality(Qt::ApplicationModal);
+    m_impl->modal = true;
+    Show();
+    if (!m_impl->open)
+        return;
+    QEventLoop loop;
+    m_impl->modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_impl->modalLoop = nullptr;
+}
+
+void Window::ShowWithin(const WindowRef &parent, int facing)
+{
+    (void)facing;
+    if (!m_impl->open || !m_impl->widget || !parent || !parent->impl().widget || !parent->IsOpen()) {
+        Show();
+        return;
+    }
+    WindowWidget *w = m_impl->widget;
+    WindowWidget *p = parent->impl().widget;
+    if (m_impl->sheetParent != p) {
+        const Qt::WindowFlags flags = w->windowFlags();
+        w->setParent(p, flags | Qt::Dialog);
+        w->setWindowModality(Qt::WindowModal);
+        m_impl->sheetParent = p;
+    }
+    m_impl->placed = true;
+    w->adjustSize();
+    const QRect pg = p->geometry(); // the parent's client area, below its title bar
+    const int top = pg.top() + (parent->impl().menuBar ? parent->impl().menuBar->height() : 0);
+    w->move(pg.left() + (pg.width() - w->width()) / 2, top);
+    m_impl->shownOrder = ++g_showCounter;
+    w->show();
+    w->installKeyRouting();
+    w->raise();
+    w->activateWindow();
+}
+
+void Window::Close()
+{
+    if (!m_impl->open)
+        return;
+    WindowRef keep = strongRef(this);
+    if (Event_CancelClose(false))
+        return;
+    m_impl->closeApproved = true;
+    if (m_impl->widget)
+        m_impl->widget->close();
+    m_impl->finishClose();
+}
+
+void Window::_AddMenuHandler(const String &itemName, std::function<bool()> handler)
+{
+    m_impl->menuHandlers.emplace_back(itemName, std::move(handler));
+}
+
+std::function<bool()> Window::_MenuHandler(const String &itemName) const
+{
+    for (const auto &[name, handler] : m_impl->menuHandlers) {
+        if (name == itemName)
+            return handler;
+    }
+    return {};
+}
+
+void Window::_AddControl(const ControlRef &control)
+{
+    Control::Impl &ci = control->impl();
+    ci.window = this;
+    m_impl->controls.push_back(control);
+    if (ci.widget) {
+        ci.widget->setParent(m_impl->content);
+        ci.widget->setGeometry(ci.bounds);
+        ci.widget->setEnabled(ci.enabled);
+        ci.widget->setVisible(ci.visible);
+        m_impl->applyFont(*control);
+    }
+}
+
+ControlRef Window::_Control(const String &name, int index) const
+{
+    for (const ControlRef &c : m_impl->controls) {
+        if (c->Name() == name && c->Index() == index)
+            return c;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding windows
+
+WindowRef _GetImplicitWindow(const String &className)
+{
+    for (const WindowRef &w : registry()) {
+        if (w->IsOpen() && w->ClassName() == className)
+            return w;
+    }
+    return nullptr;
+}
+
+std::vector<WindowRef> _OpenWindows()
+{
+    std::vector<WindowRef> out = registry();
+    std::stable_sort(out.begin(), out.end(), [](const WindowRef &a, const WindowRef &b) {
+        return a->impl().shownOrder > b->impl().shownOrder;
+    });
+    return out;
+}
+
+WindowRef _FrontWindow()
+{
+    QWidget *active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    for (const WindowRef &w : registry()) {
+        if (w->IsOpen() && w->impl().widget && w->impl().widget == active)
+            return w;
+    }
+    // No window of ours is active (the desktop has the focus elsewhere): the modal one, else the
+    // one shown last.
+    WindowRef best;
+    for (const WindowRef &w : registry()) {
+        if (!w->Visible())
+            continue;
+        if (w->impl().modal && w->impl().modalLoop)
+            return w;
+        if (!best || w->impl().shownOrder > best->impl().shownOrder)
+            best = w;
+    }
+    return best;
+}
+
+} // namespace platform
+
+namespace platform {
+void _ForgetAllWindowsForTests()
+{
+    _ForgetAllWindows();
+    updateMenuHost();
+}
+} // namespace platform

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "Graphics.h"
+#include "MenuItem.h"
+#include "Ref.h"
+#include "String.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Control;
+using ControlRef = Ref<Control>;
+class Window;
+using WindowRef = Ref<Window>;
+
+enum class WindowFrame {
+    Document,         // a document window with a title bar
+    TexturedDocument, // the same, drawn with the textured look where the desktop has one
+    MovableModal,     // a modal window with a title bar, shown with ShowModal
+    Modal,            // a modal window without a title bar
+    Sheet,            // a window shown within another window (ShowWithin)
+};
+
+enum class WindowPlacement {
+    Default,      // where the desktop puts new windows
+    MainScreen,   // centred on the main screen
+    ParentScreen, // centred on the screen of the parent (front) window
+};
+
+/// The fixed layout data of a window; sizes are those of the content area, below the menu bar.
+struct WindowLayout {
+    WindowFrame frame = WindowFrame::Document;
+    int width = 300;
+    int height = 300;
+    int minWidth = 64;
+    int minHeight = 64;
+    int maxWidth = 32000;
+    int maxHeight = 32000;
+    bool resizable = false;
+    bool closeBox = true;
+    bool minimizeBox = true;
+    bool maximizeBox = false;
+    WindowPlacement placement = WindowPlacement::Default;
+    std::optional<Color> background; // none: the frame's own background
+};
+
+/// A window. A window class derives from Window, overrides the events it handles and is made with
+/// Window::New<T>(), which builds it in this order: Layout, CreateControls, AddMenuHandlers, then
+/// the Open event. An open window is found by its class name (_GetImplicitWindow) until it closes;
+/// a closed window and its controls are gone, and operations on it do nothing.
+///
+/// Keys pressed while a window is in front go, in this order, to the menu shortcuts (the handler of
+/// that window, then the application's), Return and Enter to its default button, Escape to its
+/// cancel button, then to Event_KeyDown, and only then to the focused control.
+class Window : public std::enable_shared_from_this<Window> {
+public:
+    struct Impl;
+    Window();
+    virtual ~Window();
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    template <class W>
+    static Ref<W> New()
+    {
+        auto w = Ref<W>::make();
+        w->_Make();
+        return w;
+    }
+
+    /// The name of the window's class, by which _GetImplicitWindow finds its open instance.
+    virtual String ClassName() const = 0;
+
+    // Making the window.
+    virtual void Layout() {}
+    virtual void CreateControls() {}
+    virtual void AddMenuHandlers(Window &w) { (void)w; }
+
+    // Events.
+    virtual void Event_Open() {}
+    virtual void Event_Activate() {}
+    virtual void Event_Deactivate() {}
+    virtual void Event_Resized() {}
+    virtual void Event_Resizing() {}
+    /// Raised before the window closes (close box, Close, the application's quit); true keeps it open.
+    virtual bool Event_CancelClose(bool appQuitting) { (void)appQuitting; return false; }
+    /// A key that no shortcut or button role took; true reports it handled.
+    virtual bool Event_KeyDown(const String &key) { (void)key; return false; }
+    /// A press on the window's content outside any control that handles the mouse.
+    virtual bool Event_MouseDown(int x, int y) { (void)x; (void)y; return false; }
+
+    void _ApplyLayout(const WindowLayout &layout);
+    String Title() const;
+    void Title(const String &title);
+    MenuBarRef MenuBar() const;
+    void MenuBar(const MenuBarRef &bar);
+    int Width() const;
+    void Width(int width);
+    int Height() const;
+    void Height(int height);
+    int Left() const;
+    int Top() const;
+    /// Made and not closed yet.
+    bool IsOpen() const;
+    bool Visible() const;
+    bool IsActive() const;
+
+    /// Shows the window and brings it to the front.
+    void Show();
+    /// Shows the window modally; returns when it has closed.
+    void ShowModal();
+    /// Shows the window as a sheet of parent: window-modal, centred at the top of the parent.
+    void ShowWithin(const WindowRef &parent, int facing = -1);
+    /// Closes the window, after its cancel-close event allows it.
+    void Close();
+
+    /// Registers this window's handler for the menu item of that name; it serves while the window
+    /// is in front.
+    void _AddMenuHandler(const String &itemName, std::function<bool()> handler);
+    std::function<bool()> _MenuHandler(const String &itemName) const;
+
+    /// Adds a control to the window under its name (and index, for a member of a control array).
+    void _AddControl(const ControlRef &control);
+    /// The control of that name and index (-1: not in an array), or none.
+    ControlRef _Control(const String &name, int index = -1) const;
+
+    Impl &impl() const { return *m_impl; }
+    void _Make();
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// The open window of that class, or none.
+WindowRef _GetImplicitWindow(const String &className);
+/// The open windows, front first.
+std::vector<WindowRef> _OpenWindows();
+/// The window in front: the active window of the application, else the most recently shown.
+WindowRef _FrontWindow();
+
+/// The shared-instance accessor of a window class: the open instance, or a new one.
+template <class W>
+Ref<W> _ImplicitInstance()
+{
+    if (auto open = _GetImplicitWindow(W::kClassName))
+        return open.template as<W>();
+    return Window::New<W>();
+}
+
+} // namespace platform
+
+namespace platform {
+/// Closes every window without asking (between tests).
+void _ForgetAllWindowsForTests();
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+// Private to the platform: the current state of the test seams.
+
+#include "../TestSeams.h"
+
+namespace platform::seams::current {
+
+extern std::optional<std::string> bundleResourcesFolder;
+extern ShellRunner shellRunner;
+extern ProcessStarter processStarter;
+extern UrlOpener urlOpener;
+extern VolumeSizeProvider volumeSizeProvider;
+extern double timerScale;
+extern std::optional<ModifierKeys> modifierKeys;
+extern std::optional<std::string> language;
+extern UnhandledExceptionHandler unhandledExceptionHandler;
+extern EventLoopEnder eventLoopEnder;
+
+} // namespace platform::seams::current

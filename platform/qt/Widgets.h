@@ -1,0 +1,167 @@
+#pragma once
+
+// Private to the platform: the Qt widgets behind windows and controls.
+
+#include "../Application.h"
+#include "../Controls.h"
+#include "../Window.h"
+
+#include <QAbstractScrollArea>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <vector>
+
+namespace platform {
+
+class WindowWidget;
+class ContentWidget;
+
+/// Counts the paint handlers running now; a yield inside one does nothing.
+struct PaintScope {
+    PaintScope();
+    ~PaintScope();
+    static bool active();
+};
+
+struct Control::Impl {
+    String name;
+    int index = -1;
+    Window *window = nullptr;
+    QPointer<QWidget> widget;
+    QRect bounds{0, 0, 100, 20};
+    bool lockLeft = true, lockTop = true, lockRight = false, lockBottom = false;
+    bool enabled = true;
+    bool visible = true;
+    int tabIndex = 0;
+    String fontName{"System"};
+    double textSize = 0;
+    bool bold = false;
+    // Buttons
+    bool isDefault = false;
+    bool isCancel = false;
+    // Timer
+    std::unique_ptr<QTimer> timer;
+    int mode = Timer::ModeOff;
+    int period = 1000;
+    // Canvas
+    PictureRef backdrop;
+    bool mouseAccepted = false;
+};
+
+struct Window::Impl {
+    Window *self = nullptr;
+    QPointer<WindowWidget> widget;
+    ContentWidget *content = nullptr;
+    QMenuBar *menuBar = nullptr;
+    MenuBarRef bar;
+    WindowLayout layout;
+    String title;
+    std::vector<ControlRef> controls;
+    std::vector<std::pair<String, std::function<bool()>>> menuHandlers;
+    bool open = false;
+    bool made = false;
+    bool closeApproved = false;
+    bool placed = false;
+    bool modal = false;
+    QPointer<WindowWidget> sheetParent;
+    QEventLoop *modalLoop = nullptr;
+    bool suppressNextActivate = false;
+    std::uint64_t shownOrder = 0;
+
+    void finishClose();
+    void applyFont(Control &c);
+    void place();
+};
+
+class ContentWidget final : public QWidget {
+public:
+    explicit ContentWidget(Window::Impl *owner, QWidget *parent);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    Window::Impl *m_owner;
+};
+
+class WindowWidget final : public QWidget {
+public:
+    explicit WindowWidget(Window::Impl *owner);
+    Window::Impl *owner() const { return m_owner; }
+    void detach() { m_owner = nullptr; }
+    void installKeyRouting();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Window::Impl *m_owner;
+};
+
+class CanvasWidget final : public QWidget {
+public:
+    explicit CanvasWidget(Canvas *owner);
+    void detach() { m_owner = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Canvas *m_owner;
+};
+
+class ListboxWidget final : public QAbstractScrollArea {
+public:
+    explicit ListboxWidget(Listbox *owner);
+    void detach() { m_owner = nullptr; }
+    std::vector<QString> rows;
+    int rowHeight = 20;
+    int selected = -1;
+    void rowsChanged();
+    void select(int row, bool notify);
+    void paintRow(QPainter &p, int row, int width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int rowAt(int y) const;
+    Listbox *m_owner;
+};
+
+/// Finds the handler of a menu item for the window in front and runs it; the Quit item falls
+/// back on the platform's quit.
+void chooseMenuItem(MenuItem &item);
+/// Builds a Qt menu bar showing the items of a bar.
+QMenuBar *buildMenuBar(const MenuBarRef &bar, QWidget *parent);
+/// Routes a key press of a window of ours: menu shortcuts, default and cancel buttons, KeyDown.
+/// True when the key was taken.
+bool routeKey(Window::Impl *owner, QKeyEvent *event);
+/// Shows the application's menu bar in a window of its own while no window shows it.
+void updateMenuHost();
+/// Ends the event loop (or hands the status to the test seam).
+void endEventLoop(int status);
+/// Lets go of every window at the end of the program.
+void _ForgetAllWindows();
+/// Routes a menu shortcut pressed where no window of ours has the focus (the menu bar's own window).
+bool routeMenuShortcut(QKeyEvent *event);
+/// Keeps the window object alive while one of its handlers runs.
+WindowRef strongRef(Window *w);
+
+} // namespace platform

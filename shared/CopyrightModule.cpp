@@ -1,0 +1,9 @@
+#include "CopyrightModule.h"
+
+namespace CopyrightModule {
+
+void Copyright_ShowSplashScreen()
+{
+}
+
+} // namespace CopyrightModule

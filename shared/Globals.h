@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/String.h"
+
+namespace Globals {
+
+/// The application's display name, looked up under "Globals.kApplication_Name".
+platform::String kApplication_Name();
+
+} // namespace Globals
