@@ -364,8 +364,7 @@ void Window::Impl::place()
     if (placed || !widget)
         return;
     placed = true;
-    widget->adjustSize();
-    const QSize frame = widget->size();
+    const QSize frame = widget->frameSize();
     QScreen *screen = QGuiApplication::primaryScreen();
     if (layout.placement == WindowPlacement::ParentScreen) {
         if (WindowRef front = _FrontWindow(); front && front.get() != self && front->impl().widget)
@@ -459,18 +458,17 @@ void Window::_ApplyLayout(const WindowLayout &layout)
         w->setAutoFillBackground(true);
     }
     ContentWidget *c = m_impl->content;
+    c->designSize = QSize(layout.width, layout.height);
     if (layout.resizable) {
         c->setMinimumSize(layout.minWidth, layout.minHeight);
         c->setMaximumSize(std::min(layout.maxWidth, QWIDGETSIZE_MAX), std::min(layout.maxHeight, QWIDGETSIZE_MAX));
-        c->resize(layout.width, layout.height);
         w->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     } else {
         c->setFixedSize(layout.width, layout.height);
         w->layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
+    c->resize(layout.width, layout.height);
     w->adjustSize();
-    if (layout.resizable)
-        w->resize(w->sizeHint().expandedTo(QSize(layout.width, layout.height + (m_impl->menuBar ? m_impl->menuBar->sizeHint().height() : 0))));
 }
 
 String Window::Title() const
@@ -514,6 +512,7 @@ void Window::Width(int width)
 {
     if (!m_impl->widget || !m_impl->content)
         return;
+    m_impl->content->designSize.setWidth(width);
     if (m_impl->layout.resizable) {
         const int extra = m_impl->widget->width() - m_impl->content->width();
         m_impl->widget->resize(width + extra, m_impl->widget->height());
@@ -532,6 +531,7 @@ void Window::Height(int height)
 {
     if (!m_impl->widget || !m_impl->content)
         return;
+    m_impl->content->designSize.setHeight(height);
     if (m_impl->layout.resizable) {
         const int extra = m_impl->widget->height() - m_impl->content->height();
         m_impl->widget->resize(m_impl->widget->width(), height + extra);

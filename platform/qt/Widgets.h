@@ -83,6 +83,9 @@ struct Window::Impl {
 class ContentWidget final : public QWidget {
 public:
     explicit ContentWidget(Window::Impl *owner, QWidget *parent);
+    /// The size the window's layout asks for; the window opens at it.
+    QSize designSize{300, 300};
+    QSize sizeHint() const override { return designSize; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "launcher/Window1.h"
+#include "platform/qt/Widgets.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,14 @@ void startLauncher(const std::string &applicationsFolder, const std::string &res
     platform::seams::setEventLoopEnder([](int) {});
     platform::_RunFrameworkInitialization(StartupRoutine);
     platform::_RaiseApplicationOpen();
+}
+
+platform::Ref<Window1> activeMainWindow()
+{
+    platform::WindowRef w = platform::_GetImplicitWindow("Window1");
+    if (!w || !QTest::qWaitForWindowActive(w->impl().widget))
+        return nullptr;
+    return w.as<Window1>();
 }
 
 void stopLauncher()

@@ -12,6 +12,8 @@
 
 #include <string>
 
+class Window1;
+
 namespace bkftest {
 
 /// A scratch folder that is removed with the object.
@@ -42,6 +44,8 @@ std::string bundleResources();
 /// Starts the launcher as its executable does, on the running QApplication: the start-up routine,
 /// then the application's Open event. Applications folder and resources folder are those given.
 void startLauncher(const std::string &applicationsFolder, const std::string &resources = bundleResources());
+/// The launcher's main window once it has been activated (its list built), or none.
+platform::Ref<::Window1> activeMainWindow();
 /// Closes every window and lets go of the launcher's module-level objects and the test seams.
 void stopLauncher();
 
@@ -53,3 +57,14 @@ bool colourNear(const QImage &image, int x, int y, QColor expected, int toleranc
 QString saveForInspection(const QImage &image, const QString &name);
 
 } // namespace bkftest
+
+namespace QTest {
+/// Lists of names print as such when a comparison fails.
+inline char *toString(const std::vector<std::string> &v)
+{
+    QByteArray out = "{";
+    for (const std::string &s : v)
+        out += " \"" + QByteArray::fromStdString(s) + "\"";
+    return qstrdup(out + " }");
+}
+} // namespace QTest

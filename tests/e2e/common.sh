@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Helpers for the end-to-end tests: the real executable in a real X server (Xvfb) with a window
+# manager, driven by xdotool. Source this file; call e2e_start_display first.
+set -u
+
+E2E_BUILD=${E2E_BUILD:?set E2E_BUILD to the build folder}
+E2E_APP="$E2E_BUILD/BKF Launcher.app/Contents/MacOS/BKF Launcher"
+E2E_TMP=$(mktemp -d /tmp/bkf-e2e.XXXXXX)
+E2E_PIDS=()
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null 2>&1; then
+        import -window root "$E2E_TMP/failure.png" 2>/dev/null && echo "screen saved to $E2E_TMP/failure.png" >&2
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap e2e_cleanup EXIT
+
+# Starts Xvfb on a free display and openbox on it.
+e2e_start_display() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    sleep 0.7
+    unset QT_QPA_PLATFORM
+}
+
+# Starts the launcher against an Applications folder; E2E_LAUNCHER_PID holds its process id.
+e2e_start_launcher() {
+    local apps=$1
+    BKF_APPLICATIONS_FOLDER="$apps" "$E2E_APP" >"$E2E_TMP/launcher.out" 2>"$E2E_TMP/launcher.err" &
+    E2E_LAUNCHER_PID=$!
+    E2E_PIDS+=($E2E_LAUNCHER_PID)
+}
+
+# Waits until a window whose name matches appears; prints its id.
+e2e_wait_window() {
+    local name=$1 timeout=${2:-15} id
+    for _ in $(seq $((timeout * 10))); do
+        id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | tail -n 1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits for the launcher process to end; prints its exit status.
+e2e_wait_exit() {
+    local timeout=${1:-10}
+    for _ in $(seq $((timeout * 10))); do
+        if ! kill -0 "$E2E_LAUNCHER_PID" 2>/dev/null; then
+            wait "$E2E_LAUNCHER_PID"
+            echo $?
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
