@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -163,7 +164,13 @@ void DoEvents()
 {
     if (PaintScope::active())
         return;
+    // Serving the queue costs a poll of the display connection; a loop that yields at every pass
+    // needs it served about once a millisecond, not at every pass, to stay responsive.
+    static QElapsedTimer sinceServed;
+    if (sinceServed.isValid() && sinceServed.nsecsElapsed() < 1000000)
+        return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceServed.start();
 }
 
 bool Quit()

@@ -313,10 +313,23 @@ ListboxWidget::ListboxWidget(Listbox *owner) : m_owner(owner)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::StyledPanel);
     verticalScrollBar()->setSingleStep(10);
+    rangeTimer.setSingleShot(true);
+    rangeTimer.setInterval(50);
+    QObject::connect(&rangeTimer, &QTimer::timeout, this, [this] { rowsChanged(); });
+}
+
+void ListboxWidget::rowAdded()
+{
+    const int top = static_cast<int>(rows.size() - 1) * rowHeight - verticalScrollBar()->value();
+    if (top < viewport()->height())
+        rowsChanged(); // the new row shows: draw it now
+    else if (!rangeTimer.isActive())
+        rangeTimer.start();
 }
 
 void ListboxWidget::rowsChanged()
 {
+    rangeTimer.stop();
     const int total = static_cast<int>(rows.size()) * rowHeight;
     const int page = viewport()->height();
     verticalScrollBar()->setRange(0, std::max(0, total - page));
@@ -342,6 +355,8 @@ void ListboxWidget::select(int row, bool notify)
         return;
     selected = row;
     if (row >= 0) {
+        if (rangeTimer.isActive())
+            rowsChanged();
         const int top = row * rowHeight;
         QScrollBar *sb = verticalScrollBar();
         if (top < sb->value())
@@ -481,12 +496,7 @@ void Listbox::AddRow(const String &text)
 {
     if (auto *w = listWidget(*m_impl)) {
         w->rows.push_back(toQString(text));
-        const int top = static_cast<int>(w->rows.size() - 1) * w->rowHeight - w->verticalScrollBar()->value();
-        const int total = static_cast<int>(w->rows.size()) * w->rowHeight;
-        w->verticalScrollBar()->setRange(0, std::max(0, total - w->viewport()->height()));
-        // A row below the visible part changes nothing on screen but the scroll bar.
-        if (top < w->viewport()->height())
-            w->viewport()->update();
+        w->rowAdded();
     }
 }
 

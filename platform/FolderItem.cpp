@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ctime>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -58,6 +59,13 @@ std::string finderInfo(const std::string &path)
 std::int64_t ns(const struct timespec &t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::int64_t monotonicNs()
+{
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return ns(t);
 }
 
 } // namespace
@@ -158,24 +166,30 @@ FolderItemRef FolderItem::Child(const String &name) const
 
 void FolderItem::refreshListing() const
 {
+    // A loop that asks Count and Item(i) at every pass would stat the folder twice per entry;
+    // comparing its state once a millisecond notices changes just as well.
+    const std::int64_t now = monotonicNs();
+    if (m_listed && now - m_checkedAtNs < 1000000)
+        return;
+    m_checkedAtNs = now;
     struct stat st;
     if (::stat(m_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        m_names.clear();
+        m_entries.clear();
         m_listed = false;
         return;
     }
     if (m_listed && ns(st.st_mtim) == m_stampMtimeNs && ns(st.st_ctim) == m_stampCtimeNs && st.st_ino == m_stampIno)
         return;
-    m_names.clear();
+    m_entries.clear();
     if (DIR *dir = ::opendir(m_path.c_str())) {
         while (const dirent *e = ::readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
                 continue;
-            m_names.emplace_back(e->d_name);
+            m_entries.push_back({e->d_name, e->d_type == DT_LNK || e->d_type == DT_UNKNOWN});
         }
         ::closedir(dir);
     }
-    std::sort(m_names.begin(), m_names.end());
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
     m_listed = true;
     m_stampMtimeNs = ns(st.st_mtim);
     m_stampCtimeNs = ns(st.st_ctim);
@@ -185,20 +199,23 @@ void FolderItem::refreshListing() const
 std::int32_t FolderItem::Count() const
 {
     refreshListing();
-    return static_cast<std::int32_t>(std::min<std::size_t>(m_names.size(), INT32_MAX));
+    return static_cast<std::int32_t>(std::min<std::size_t>(m_entries.size(), INT32_MAX));
 }
 
 FolderItemRef FolderItem::Item(std::int32_t index) const
 {
     refreshListing();
-    if (index < 1 || static_cast<std::size_t>(index) > m_names.size())
+    if (index < 1 || static_cast<std::size_t>(index) > m_entries.size())
         return nullptr;
-    const std::string entry = joinPath(m_path, m_names[static_cast<std::size_t>(index - 1)]);
+    const Entry &e = m_entries[static_cast<std::size_t>(index - 1)];
+    std::string entry = joinPath(m_path, e.name);
+    if (!e.maybeLink)
+        return FolderItemRef::make(std::move(entry));
     struct stat st;
     if (::lstat(entry.c_str(), &st) != 0)
         return nullptr; // gone since the folder was read
     if (!S_ISLNK(st.st_mode))
-        return FolderItemRef::make(entry);
+        return FolderItemRef::make(std::move(entry));
     char resolved[PATH_MAX];
     if (!::realpath(entry.c_str(), resolved))
         return nullptr; // dangling, or a loop

@@ -104,8 +104,13 @@ private:
 
     std::string m_path;
     // Cached listing of a folder, with the folder's state when it was read.
-    mutable std::vector<std::string> m_names;
+    struct Entry {
+        std::string name;
+        bool maybeLink; // a symbolic link, or a file system that does not say
+    };
+    mutable std::vector<Entry> m_entries;
     mutable bool m_listed = false;
+    mutable std::int64_t m_checkedAtNs = 0; // when the folder's state was last compared
     mutable std::int64_t m_stampMtimeNs = 0;
     mutable std::int64_t m_stampCtimeNs = 0;
     mutable std::uint64_t m_stampIno = 0;

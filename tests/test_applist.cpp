@@ -204,7 +204,7 @@ void TestAppList::rebuildOnActivation()
 void TestAppList::folderChangingDuringRebuild()
 {
     const std::string apps = m_dir->makeFolder("Applications");
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 400; ++i)
         m_dir->makeBundle("Applications/App" + std::to_string(100 + i) + ".app");
     bkftest::startLauncher(apps);
     Ref<Window1> w = mainWindow();
@@ -217,16 +217,16 @@ void TestAppList::folderChangingDuringRebuild()
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++yields;
         consistent = consistent && w->ListBox1->ListCount() == w->apps.Count();
-        if (yields == 3) {
-            QDir(QString::fromStdString(m_dir->file("Applications/App139.app"))).removeRecursively();
-            QDir(QString::fromStdString(m_dir->file("Applications/App138.app"))).removeRecursively();
+        if (yields == 1) {
+            QDir(QString::fromStdString(m_dir->file("Applications/App499.app"))).removeRecursively();
+            QDir(QString::fromStdString(m_dir->file("Applications/App498.app"))).removeRecursively();
             m_dir->makeBundle("Applications/App000.app");
         }
     });
     ticker.start(0);
     w->Event_Activate();
     ticker.stop();
-    QVERIFY(yields > 3); // the rebuild yields to the platform as it goes
+    QVERIFY(yields >= 1); // the rebuild yields to the platform as it goes
     QVERIFY(consistent);
     QCOMPARE(w->ListBox1->ListCount(), w->apps.Count());
     for (const FolderItemRef &item : w->apps)

@@ -132,7 +132,12 @@ public:
     std::vector<QString> rows;
     int rowHeight = 20;
     int selected = -1;
+    /// Brings the scroll range up to date with the rows and repaints.
     void rowsChanged();
+    /// A row was added: the scroll range follows soon, at most every few frames, so that a list
+    /// filled row by row with yields in between does not repaint at every row.
+    void rowAdded();
+    QTimer rangeTimer;
     void select(int row, bool notify);
     void paintRow(QPainter &p, int row, int width);
 
