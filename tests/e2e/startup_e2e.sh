@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# End to end: the real executable in Xvfb lists a fixture Applications folder in its main window,
+# draws the rows, and ends on Ctrl+Q (answering the confirmation with Return).
+for tool in Xvfb openbox xdotool xdpyinfo import convert; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+source "$(dirname "$0")/common.sh"
+
+apps="$E2E_TMP/Applications"
+for name in "Alpha" "Beta" "Gamma"; do
+    mkdir -p "$apps/$name.app/Contents/MacOS"
+    printf '#!/bin/sh\nexit 0\n' >"$apps/$name.app/Contents/MacOS/$name"
+    chmod +x "$apps/$name.app/Contents/MacOS/$name"
+done
+mkdir -p "$apps/Utilities"
+
+cat >"$E2E_TMP/shell" <<SH
+#!/bin/sh
+printf '%s\n' "\$2" >>"$E2E_TMP/commands.log"
+SH
+chmod +x "$E2E_TMP/shell"
+export BKF_SHELL="$E2E_TMP/shell"
+
+e2e_start_display
+e2e_start_launcher "$apps"
+
+# The main window is the launcher's window that is 530 pixels wide (the start-up window is 600).
+main=""
+for _ in $(seq 150); do
+    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" | grep -q "Geometry: 530x"; then main=$id; fi
+    done
+    [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || e2e_fail "the main window did not appear"
+sleep 0.5
+
+# Row 2 (the third application) is shaded; row 1 is white. Rows are 100 pixels high, below the
+# menu bar; the list takes the top of the content area.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root "$E2E_TMP/screen.png"
+pixel() { convert "$E2E_TMP/screen.png" -format "%[fx:int(255*u.r)],%[fx:int(255*u.g)],%[fx:int(255*u.b)]" -crop "1x1+$1+$2" info:; }
+menu=$(( HEIGHT - 500 ))
+row1=$(pixel $(( X + 520 )) $(( Y + menu + 150 )))
+row2=$(pixel $(( X + 520 )) $(( Y + menu + 250 )))
+[ "$row2" = "230,230,230" ] || e2e_fail "row 2 is not shaded ($row2)"
+[ "$row1" = "255,255,255" ] || e2e_fail "row 1 is not white ($row1)"
+
+xdotool windowactivate --sync "$main" 2>/dev/null
+xdotool key --window "$main" ctrl+q
+sleep 1
+xdotool key Return
+status=$(e2e_wait_exit 10) || e2e_fail "the launcher did not end after Ctrl+Q"
+[ "$status" = "0" ] || e2e_fail "the launcher ended with status $status"
+grep -q "^mount$" "$E2E_TMP/commands.log" 2>/dev/null || echo "note: no mount command recorded"
+echo "PASS: main window listed the fixture, rows drawn, Ctrl+Q ended it"
