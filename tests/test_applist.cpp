@@ -224,6 +224,7 @@ void TestAppList::folderChangingDuringRebuild()
         }
     });
     ticker.start(0);
+    QTest::qWait(5); // the yields serve the queue once a millisecond
     w->Event_Activate();
     ticker.stop();
     QVERIFY(yields >= 1); // the rebuild yields to the platform as it goes
