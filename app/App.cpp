@@ -3,6 +3,8 @@
 #include "Menu.h"
 
 #include "launcher/Window1.h"
+#include "launcher/Window2.h"
+#include "shared/CopyrightModule.h"
 #include "shared/Pictures.h"
 #include "shared/gBrackenfoldGlobals1.h"
 
@@ -21,10 +23,14 @@ void App::Event_Open()
 
 void App::Event_Deactivate()
 {
+    // Only an open launch sheet is closed; the accessor would make one.
+    if (WindowRef sheet = _GetImplicitWindow(Window2::kClassName))
+        sheet->Close();
 }
 
 bool App::_AppleAbout_Action()
 {
+    CopyrightModule::Copyright_ShowSplashScreen();
     return false;
 }
 

@@ -53,7 +53,7 @@ void BM_ListRebuild(benchmark::State &state)
         state.SkipWithError("the list does not hold every bundle");
     state.SetComplexityN(bundles);
     state.counters["rows"] = w->apps.Count();
-    w->Close();
+    platform::_ForgetAllWindowsForTests(); // closing from code would ask for confirmation
     platform::seams::setShellRunner({});
 }
 

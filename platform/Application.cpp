@@ -162,6 +162,8 @@ void endEventLoop(int status)
 
 void DoEvents()
 {
+    if (seams::current::yieldObserver)
+        seams::current::yieldObserver();
     if (PaintScope::active())
         return;
     // Serving the queue costs a poll of the display connection; a loop that yields at every pass

@@ -201,6 +201,9 @@ PushButton::PushButton()
 {
     auto *b = new QPushButton();
     b->setAutoDefault(false);
+    // Buttons take no keyboard focus, as on the desktop the launcher comes from: Space must not
+    // press whichever button happens to be first, Return and Escape go by the buttons' roles.
+    b->setFocusPolicy(Qt::NoFocus);
     m_impl->widget = b;
     QObject::connect(b, &QPushButton::clicked, b, [this] {
         WindowRef keep = keepWindow(*this);

@@ -73,16 +73,27 @@ std::int64_t monotonicNs()
 // ---------------------------------------------------------------------------------------------
 // Date
 
+namespace {
+// The local calendar date and clock time of a moment (the C library's time zone rules).
+std::pair<QDate, QTime> localDateAndTime(std::int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    struct tm local {};
+    if (!::localtime_r(&t, &local))
+        return {QDate(1970, 1, 1), QTime(0, 0)};
+    return {QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+            QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59))};
+}
+} // namespace
+
 String Date::ShortDate() const
 {
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(m_seconds);
-    return fromQString(QLocale::system().toString(dt.date(), QLocale::ShortFormat));
+    return fromQString(QLocale::system().toString(localDateAndTime(m_seconds).first, QLocale::ShortFormat));
 }
 
 String Date::LongTime() const
 {
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(m_seconds);
-    return fromQString(QLocale::system().toString(dt.time(), QLocale::LongFormat));
+    return fromQString(QLocale::system().toString(localDateAndTime(m_seconds).second, QLocale::LongFormat));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -116,16 +127,27 @@ String FolderItem::AbsolutePath() const
     return String(m_path);
 }
 
+const struct stat *FolderItem::status() const
+{
+    // One paint asks an item whether it exists, is a folder, how long it is... several times over;
+    // the answers of the last millisecond stand.
+    const std::int64_t now = monotonicNs();
+    if (m_statAtNs == 0 || now - m_statAtNs >= 1000000) {
+        m_statOk = ::stat(m_path.c_str(), &m_stat) == 0;
+        m_statAtNs = now;
+    }
+    return m_statOk ? &m_stat : nullptr;
+}
+
 bool FolderItem::Exists() const
 {
-    struct stat st;
-    return ::stat(m_path.c_str(), &st) == 0;
+    return status() != nullptr;
 }
 
 bool FolderItem::Directory() const
 {
-    struct stat st;
-    return ::stat(m_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const struct stat *st = status();
+    return st && S_ISDIR(st->st_mode);
 }
 
 bool FolderItem::Visible() const
@@ -237,8 +259,8 @@ std::optional<std::int64_t> FolderItem::LargeLength() const
 
 std::uint64_t FolderItem::Length() const
 {
-    struct stat st;
-    return ::stat(m_path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const struct stat *st = status();
+    return st ? static_cast<std::uint64_t>(st->st_size) : 0;
 }
 
 std::int32_t FolderItem::ResourceForkLength() const

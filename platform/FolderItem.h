@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 class FolderItem;
@@ -101,6 +103,8 @@ public:
 
 private:
     void refreshListing() const;
+    /// The item's stat, kept for a millisecond; nullptr when it cannot be had.
+    const struct ::stat *status() const;
 
     std::string m_path;
     // Cached listing of a folder, with the folder's state when it was read.
@@ -111,6 +115,9 @@ private:
     mutable std::vector<Entry> m_entries;
     mutable bool m_listed = false;
     mutable std::int64_t m_checkedAtNs = 0; // when the folder's state was last compared
+    mutable struct ::stat m_stat {};
+    mutable bool m_statOk = false;
+    mutable std::int64_t m_statAtNs = 0;
     mutable std::int64_t m_stampMtimeNs = 0;
     mutable std::int64_t m_stampCtimeNs = 0;
     mutable std::uint64_t m_stampIno = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -82,27 +83,84 @@ PictureRef Picture::ScaledBilinear(int width, int height) const
     QImage &dst = out->impl().image;
     const int sw = src.width();
     const int sh = src.height();
-    const double sx = static_cast<double>(sw) / dst.width();
-    const double sy = static_cast<double>(sh) / dst.height();
-    for (int y = 0; y < dst.height(); ++y) {
-        const double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, static_cast<double>(sh - 1));
-        const int y0 = static_cast<int>(fy);
-        const int y1 = std::min(y0 + 1, sh - 1);
-        const double wy = fy - y0;
-        const auto *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(y0));
-        const auto *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(y1));
-        auto *out_row = reinterpret_cast<QRgb *>(dst.scanLine(y));
-        for (int x = 0; x < dst.width(); ++x) {
-            const double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, static_cast<double>(sw - 1));
-            const int x0 = static_cast<int>(fx);
-            const int x1 = std::min(x0 + 1, sw - 1);
-            const double wx = fx - x0;
-            auto lerp = [&](int (*ch)(QRgb)) {
-                const double top = ch(r0[x0]) * (1 - wx) + ch(r0[x1]) * wx;
-                const double bottom = ch(r1[x0]) * (1 - wx) + ch(r1[x1]) * wx;
-                return static_cast<int>(std::lround(top * (1 - wy) + bottom * wy));
+    const int dw = dst.width();
+    const int dh = dst.height();
+    // Shrinking by a whole factor along each axis (the icon's half size, the reflection's squeeze):
+    // every sample then lies on a source pixel (odd factor) or exactly between two (even factor),
+    // and bilinear interpolation is the mean of one, two or four pixels, rounded half up as below.
+    if (sw % dw == 0 && sh % dh == 0) {
+        const int fx = sw / dw, fy = sh / dh;
+        const int ox0 = fx % 2 ? (fx - 1) / 2 : fx / 2 - 1, ox1 = fx % 2 ? ox0 : ox0 + 1;
+        const int oy0 = fy % 2 ? (fy - 1) / 2 : fy / 2 - 1, oy1 = fy % 2 ? oy0 : oy0 + 1;
+        // Four taps always: where an axis has one tap, its two taps are the same pixel, and the mean
+        // of four with the pixel counted twice is the mean of two, rounded the same way.
+        for (int y = 0; y < dh; ++y) {
+            const auto *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(y * fy + oy0));
+            const auto *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(y * fy + oy1));
+            auto *outRow = reinterpret_cast<QRgb *>(dst.scanLine(y));
+            for (int x = 0; x < dw; ++x) {
+                const int x0 = x * fx + ox0, x1 = x * fx + ox1;
+                const QRgb a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+                // Red and blue side by side in one word, green in another: no channel overflows.
+                const std::uint32_t rb =
+                    (((a & 0xff00ffu) + (b & 0xff00ffu) + (c & 0xff00ffu) + (d & 0xff00ffu) + 0x00020002u) >> 2) &
+                    0xff00ffu;
+                const std::uint32_t g =
+                    (((a & 0xff00u) + (b & 0xff00u) + (c & 0xff00u) + (d & 0xff00u) + 0x200u) >> 2) & 0xff00u;
+                outRow[x] = 0xff000000u | rb | g;
+            }
+        }
+        return out;
+    }
+    // Sample positions with pixel centres aligned, clamped at the edges. Destination pixel i sits
+    // at source position ((2i + 1) * from - to) / (2 * to): with the weights kept as numerators over
+    // 2 * to, every result is a ratio of integers, rounded once, half up, with no floating error.
+    struct Tap {
+        int i0, i1;
+        std::int64_t w; // weight of i1, over 2 * to
+    };
+    auto taps = [](int from, int to) {
+        std::vector<Tap> t(static_cast<std::size_t>(to));
+        const std::int64_t den = 2 * static_cast<std::int64_t>(to);
+        for (int i = 0; i < to; ++i) {
+            const std::int64_t num = (2 * static_cast<std::int64_t>(i) + 1) * from - to;
+            Tap &tap = t[static_cast<std::size_t>(i)];
+            if (num <= 0) {
+                tap = {0, 0, 0};
+            } else if (num >= (from - 1) * den) {
+                tap = {from - 1, from - 1, 0};
+            } else {
+                const int i0 = static_cast<int>(num / den);
+                tap = {i0, i0 + 1, num - i0 * den};
+            }
+        }
+        return t;
+    };
+    const std::vector<Tap> xs = taps(sw, dw);
+    const std::vector<Tap> ys = taps(sh, dh);
+    const std::int64_t dx = 2 * static_cast<std::int64_t>(dw);
+    const std::int64_t dy = 2 * static_cast<std::int64_t>(dh);
+    const std::int64_t whole = dx * dy;
+    // The usual halving gives a power of two: a shift then does the division.
+    const int shiftBy = (whole & (whole - 1)) == 0 ? __builtin_ctzll(static_cast<unsigned long long>(whole)) : -1;
+    for (int y = 0; y < dh; ++y) {
+        const Tap &ty = ys[static_cast<std::size_t>(y)];
+        const auto *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(ty.i0));
+        const auto *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(ty.i1));
+        auto *outRow = reinterpret_cast<QRgb *>(dst.scanLine(y));
+        const std::int64_t wy1 = ty.w, wy0 = dy - ty.w;
+        for (int x = 0; x < dw; ++x) {
+            const Tap &tx = xs[static_cast<std::size_t>(x)];
+            const std::int64_t wx1 = tx.w, wx0 = dx - tx.w;
+            const std::int64_t wa = wx0 * wy0, wb = wx1 * wy0, wc = wx0 * wy1, wd = wx1 * wy1;
+            const QRgb a = r0[tx.i0], b = r0[tx.i1], c = r1[tx.i0], d = r1[tx.i1];
+            auto mix = [&](int shift) {
+                const std::int64_t sum = ((a >> shift) & 0xff) * wa + ((b >> shift) & 0xff) * wb +
+                                         ((c >> shift) & 0xff) * wc + ((d >> shift) & 0xff) * wd;
+                const std::int64_t half = sum + whole / 2;
+                return static_cast<QRgb>(shiftBy >= 0 ? half >> shiftBy : half / whole);
             };
-            out_row[x] = qRgb(lerp(qRed), lerp(qGreen), lerp(qBlue));
+            outRow[x] = 0xff000000u | (mix(16) << 16) | (mix(8) << 8) | mix(0);
         }
     }
     return out;
@@ -160,6 +218,55 @@ QImage composedImage(Picture &picture)
     }
     return out;
 }
+
+namespace {
+
+// Copies (or, through the picture's mask, blends) a source rectangle at its own size into an RGB32
+// image. QPainter goes through premultiplied alpha and is off by one here and there; this keeps
+// black mask pixels an exact copy, white ones an exact no-op and greys an exactly rounded mix.
+void blendUnscaled(QImage &dst, Picture &picture, int x, int y, int sx, int sy, int sw, int sh)
+{
+    const QImage &src = picture.impl().image;
+    PictureRef maskRef = picture.Mask(false);
+    const QImage *mask = maskRef ? &maskRef->impl().image : nullptr;
+    // Clip the source rectangle to the picture, then the destination to the image.
+    if (sx < 0) { x -= sx; sw += sx; sx = 0; }
+    if (sy < 0) { y -= sy; sh += sy; sy = 0; }
+    sw = std::min(sw, src.width() - sx);
+    sh = std::min(sh, src.height() - sy);
+    if (x < 0) { sx -= x; sw += x; x = 0; }
+    if (y < 0) { sy -= y; sh += y; y = 0; }
+    sw = std::min(sw, dst.width() - x);
+    sh = std::min(sh, dst.height() - y);
+    if (sw <= 0 || sh <= 0)
+        return;
+    for (int row = 0; row < sh; ++row) {
+        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(sy + row)) + sx;
+        auto *d = reinterpret_cast<QRgb *>(dst.scanLine(y + row)) + x;
+        const int my = sy + row;
+        const QRgb *m = (mask && my < mask->height()) ? reinterpret_cast<const QRgb *>(mask->constScanLine(my)) : nullptr;
+        if (!mask) {
+            std::copy(s, s + sw, d);
+            continue;
+        }
+        for (int col = 0; col < sw; ++col) {
+            const int mx = sx + col;
+            const int grey = (m && mx < mask->width()) ? qGray(m[mx]) : 255;
+            if (grey == 255)
+                continue;
+            if (grey == 0) {
+                d[col] = s[col] | 0xff000000u;
+                continue;
+            }
+            const int a = 255 - grey;
+            auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+            d[col] = qRgb(mix(qRed(s[col]), qRed(d[col])), mix(qGreen(s[col]), qGreen(d[col])),
+                          mix(qBlue(s[col]), qBlue(d[col])));
+        }
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Graphics
@@ -257,6 +364,21 @@ void Graphics::DrawPicture(const PictureRef &picture, int x, int y, int destWidt
         destHeight = pic.Height();
     if (destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
         return;
+    if (m_impl->target && !m_impl->painter && destWidth == sourceWidth && destHeight == sourceHeight &&
+        m_impl->target->format() == QImage::Format_RGB32 && pic.impl().image.format() == QImage::Format_RGB32) {
+        blendUnscaled(*m_impl->target, pic, x, y, sourceX, sourceY, sourceWidth, sourceHeight);
+        return;
+    }
+    if (m_impl->target && !m_impl->painter && sourceX == 0 && sourceY == 0 && sourceWidth == pic.Width() &&
+        sourceHeight == pic.Height() && m_impl->target->format() == QImage::Format_RGB32) {
+        // A whole picture stretched into a picture: resampled bilinearly, mask and all, then
+        // blended as above; a painter on a small picture costs more than the pixels do.
+        PictureRef scaled = pic.ScaledBilinear(destWidth, destHeight);
+        if (PictureRef mask = pic.Mask(false))
+            scaled->Mask(true)->impl().image = mask->ScaledBilinear(destWidth, destHeight)->impl().image;
+        blendUnscaled(*m_impl->target, *scaled, x, y, 0, 0, destWidth, destHeight);
+        return;
+    }
     const QImage img = composedImage(pic);
     const QRect source(sourceX, sourceY, sourceWidth, sourceHeight);
     const QRect dest(x, y, destWidth, destHeight);
@@ -295,9 +417,14 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
         p.setFont(font);
         double baseline = y;
         for (const QString &line : lines) {
+            if (wrapWidth <= 0) {
+                p.drawText(QPointF(x, baseline), line);
+                baseline += fm.lineSpacing();
+                continue;
+            }
+            // A wrapped line, one visual line at a time, each baseline a line spacing below the last.
             QTextOption option;
-            option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
-            // One visual line at a time, each baseline at the font's line spacing below the last.
+            option.setWrapMode(QTextOption::WordWrap);
             QTextLayout wrapped(line, font);
             wrapped.setTextOption(option);
             wrapped.beginLayout();
@@ -307,7 +434,7 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
                 QTextLine tl = wrapped.createLine();
                 if (!tl.isValid())
                     break;
-                tl.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e6);
+                tl.setLineWidth(wrapWidth);
                 tl.setPosition(QPointF(0, top));
                 top += fm.lineSpacing();
                 ++count;

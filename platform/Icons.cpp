@@ -1,20 +1,215 @@
 #include "FolderItem.h"
 
+#include "qt/Bundle.h"
+#include "qt/QtBridge.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <sys/stat.h>
+#include <tuple>
+
 namespace platform {
 
-// Application icons are looked up in the bundle's own resources.
+namespace {
+
+// Pixel size of the ICNS entry types; the reader does not give an entry's size before decoding it.
+int icnsEntrySize(const QByteArray &type)
+{
+    // clang-format off
+    static const std::map<QByteArray, int> sizes{
+        {"ics#", 16}, {"ics4", 16}, {"ics8", 16}, {"is32", 16}, {"icp4", 16},
+        {"ICON", 32}, {"ICN#", 32}, {"icl4", 32}, {"icl8", 32}, {"il32", 32}, {"icp5", 32}, {"ic11", 32},
+        {"ich#", 48}, {"ich4", 48}, {"ich8", 48}, {"ih32", 48},
+        {"icp6", 64}, {"ic12", 64},
+        {"it32", 128}, {"ic07", 128},
+        {"ic08", 256}, {"ic13", 256},
+        {"ic09", 512}, {"ic14", 512},
+        {"ic10", 1024},
+    };
+    // clang-format on
+    const auto it = sizes.find(type);
+    return it == sizes.end() ? 0 : it->second;
+}
+
+QImage scaledSquare(const QImage &image, int size)
+{
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (argb.width() == size && argb.height() == size)
+        return argb;
+    const QImage fitted = argb.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (fitted.width() == size && fitted.height() == size)
+        return fitted.convertToFormat(QImage::Format_ARGB32);
+    QImage square(size, size, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    QPainter p(&square);
+    p.drawImage((size - fitted.width()) / 2, (size - fitted.height()) / 2, fitted);
+    return square;
+}
+
+// Reads the entry of an image file nearest to the size, choosing it before decoding where the
+// format tells entry sizes; a null image when no entry decodes.
+QImage readNearest(const std::string &path, int size)
+{
+    QImageReader reader(QString::fromStdString(path));
+    const int count = std::max(1, reader.imageCount());
+    struct Candidate {
+        int index;
+        int entrySize; // 0: unknown until decoded
+    };
+    std::vector<Candidate> candidates;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        int s = icnsEntrySize(reader.subType());
+        if (s == 0 && reader.size().isValid())
+            s = std::max(reader.size().width(), reader.size().height());
+        candidates.push_back({i, s});
+    }
+    // Nearest first; of two as near, the larger, which scales down better; unknown sizes last.
+    std::stable_sort(candidates.begin(), candidates.end(), [size](const Candidate &a, const Candidate &b) {
+        if ((a.entrySize == 0) != (b.entrySize == 0))
+            return b.entrySize == 0;
+        return std::make_tuple(std::abs(a.entrySize - size), -a.entrySize) <
+               std::make_tuple(std::abs(b.entrySize - size), -b.entrySize);
+    });
+    QImage best;
+    int bestDistance = 0;
+    for (const Candidate &c : candidates) {
+        QImageReader entry(QString::fromStdString(path));
+        if (c.index > 0 && !entry.jumpToImage(c.index))
+            continue;
+        const QImage image = entry.read();
+        if (image.isNull())
+            continue; // an entry the plugins cannot decode (JPEG 2000, say): the next nearest
+        if (c.entrySize != 0)
+            return image;
+        const int distance = std::abs(std::max(image.width(), image.height()) - size);
+        if (best.isNull() || distance < bestDistance) {
+            best = image;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+struct CacheKey {
+    std::string path;
+    std::int64_t mtimeNs;
+    std::int64_t fileSize;
+    int size;
+    friend bool operator<(const CacheKey &a, const CacheKey &b)
+    {
+        return std::tie(a.path, a.mtimeNs, a.fileSize, a.size) < std::tie(b.path, b.mtimeNs, b.fileSize, b.size);
+    }
+};
+
+// A bundle's icon at a size, ready to hand out: the picture flattened over white and its mask
+// (black where the icon is opaque, grey by its alpha).
+struct Icon {
+    QImage image;
+    QImage mask;
+};
+
+Icon makeIcon(const QImage &withAlpha)
+{
+    Icon icon;
+    const QImage argb = withAlpha.convertToFormat(QImage::Format_ARGB32);
+    icon.image = QImage(argb.size(), QImage::Format_RGB32);
+    icon.mask = QImage(argb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        auto *img = reinterpret_cast<QRgb *>(icon.image.scanLine(y));
+        auto *msk = reinterpret_cast<QRgb *>(icon.mask.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int a = qAlpha(src[x]);
+            auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            img[x] = qRgb(over(qRed(src[x])), over(qGreen(src[x])), over(qBlue(src[x])));
+            const int grey = 255 - a;
+            msk[x] = qRgb(grey, grey, grey);
+        }
+    }
+    return icon;
+}
+
+const Icon *lookupIcon(const std::string &bundlePath, int size);
+
+// Decoded icons are kept while their file is unchanged, as a desktop's icon service keeps them.
+const Icon *bundleIcon(const std::string &bundlePath, int size)
+{
+    if (size < 1)
+        return nullptr;
+    // The image and the mask are asked for one after the other: the second finds the first's answer.
+    static struct {
+        std::string bundlePath;
+        int size = 0;
+        std::int64_t atNs = 0;
+        const Icon *icon = nullptr;
+    } last;
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    if (last.atNs != 0 && nowNs - last.atNs < 1000000 && last.size == size && last.bundlePath == bundlePath)
+        return last.icon;
+    const Icon *found = lookupIcon(bundlePath, size);
+    last.bundlePath = bundlePath;
+    last.size = size;
+    last.atNs = nowNs;
+    last.icon = found;
+    return found;
+}
+
+const Icon *lookupIcon(const std::string &bundlePath, int size)
+{
+    const std::optional<std::string> file = bundle::iconFile(bundlePath);
+    if (!file)
+        return nullptr;
+    struct stat st;
+    if (::stat(file->c_str(), &st) != 0)
+        return nullptr;
+    const CacheKey key{*file, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       static_cast<std::int64_t>(st.st_size), size};
+    static std::map<CacheKey, std::optional<Icon>> cache;
+    if (const auto it = cache.find(key); it != cache.end())
+        return it->second ? &*it->second : nullptr;
+    const QImage decoded = readNearest(*file, size);
+    std::optional<Icon> icon;
+    if (!decoded.isNull())
+        icon = makeIcon(scaledSquare(decoded, size));
+    if (cache.size() >= 256)
+        cache.clear(); // bundleIcon replaces its memo right after, so it never points into the old cache
+    const auto inserted = cache.emplace(key, std::move(icon)).first;
+    return inserted->second ? &*inserted->second : nullptr;
+}
+
+PictureRef wrap(const QImage &image)
+{
+    auto impl = std::make_unique<Picture::Impl>();
+    impl->image = image; // shared until someone draws into it
+    return PictureRef(std::make_shared<Picture>(std::move(impl)));
+}
+
+} // namespace
+
 PictureRef FolderItem::IconImage(int size, int flags) const
 {
-    (void)size;
     (void)flags;
-    return nullptr;
+    if (!Directory())
+        return nullptr;
+    const Icon *icon = bundleIcon(m_path, size);
+    return icon ? wrap(icon->image) : nullptr;
 }
 
 PictureRef FolderItem::IconMask(int size, int flags) const
 {
-    (void)size;
     (void)flags;
-    return nullptr;
+    if (!Directory())
+        return nullptr;
+    const Icon *icon = bundleIcon(m_path, size);
+    return icon ? wrap(icon->mask) : nullptr;
 }
 
 } // namespace platform

@@ -191,9 +191,15 @@ int Asc(const String &text)
 
 String Oct(std::uint64_t value)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%llo", static_cast<unsigned long long>(value));
-    return String(buf);
+    // Quoting writes one of these per byte: digits by hand, not through printf.
+    char buf[24];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    do {
+        *--p = static_cast<char>('0' + (value & 7));
+        value >>= 3;
+    } while (value != 0);
+    return String(std::string(p, end));
 }
 
 String DefineEncoding(const String &text, Encoding encoding)

@@ -1,5 +1,6 @@
 #include "TestSeams.h"
 
+#include "Application.h"
 #include "qt/Seams.h"
 
 namespace platform::seams {
@@ -15,6 +16,7 @@ std::optional<ModifierKeys> modifierKeys;
 std::optional<std::string> language;
 UnhandledExceptionHandler unhandledExceptionHandler;
 EventLoopEnder eventLoopEnder;
+YieldObserver yieldObserver;
 } // namespace current
 
 void setBundleResourcesFolder(std::optional<std::string> path) { current::bundleResourcesFolder = std::move(path); }
@@ -31,5 +33,13 @@ void setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
 }
 
 void setEventLoopEnder(EventLoopEnder ender) { current::eventLoopEnder = std::move(ender); }
+
+void setYieldObserver(YieldObserver observer) { current::yieldObserver = std::move(observer); }
+
+void raiseApplicationDeactivate()
+{
+    if (ApplicationRef app = _App())
+        _Dispatch([&] { app->Event_Deactivate(); });
+}
 
 } // namespace platform::seams

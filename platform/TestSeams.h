@@ -59,4 +59,12 @@ void setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
 using EventLoopEnder = std::function<void(int status)>;
 void setEventLoopEnder(EventLoopEnder ender);
 
+/// Called at every yield (DoEvents), before the yield itself; an empty function for none.
+using YieldObserver = std::function<void()>;
+void setYieldObserver(YieldObserver observer);
+
+/// Raises the application's deactivate event as the platform does when the application stops
+/// being the active one (another application came to the front).
+void raiseApplicationDeactivate();
+
 } // namespace platform::seams

@@ -217,7 +217,10 @@ ContentWidget::ContentWidget(Window::Impl *owner, QWidget *parent) : QWidget(par
 void ContentWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QSize oldSize = event->oldSize();
+    // A window resized from code before it is first shown gets a single resize event, with no
+    // old size, when it shows: the controls follow from the size they were laid out for.
+    const QSize oldSize = laidOutSize.isValid() ? laidOutSize : event->oldSize();
+    laidOutSize = event->size();
     if (!m_owner || !oldSize.isValid())
         return;
     const int dx = event->size().width() - oldSize.width();
@@ -468,6 +471,7 @@ void Window::_ApplyLayout(const WindowLayout &layout)
         w->layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
     c->resize(layout.width, layout.height);
+    c->laidOutSize = QSize(layout.width, layout.height);
     w->adjustSize();
 }
 
@@ -590,10 +594,15 @@ void Window::ShowModal()
     Show();
     if (!m_impl->open)
         return;
+    // A window already shown modally can be shown modally again from inside its own loop (the
+    // About item while the start-up window is up): each caller waits until the window closes.
+    QEventLoop *outer = m_impl->modalLoop;
     QEventLoop loop;
     m_impl->modalLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
-    m_impl->modalLoop = nullptr;
+    m_impl->modalLoop = outer;
+    if (outer && !m_impl->open)
+        outer->quit();
 }
 
 void Window::ShowWithin(const WindowRef &parent, int facing)

@@ -1,19 +1,40 @@
 #include "gBrackenfoldGlobals1.h"
 
+#include "platform/Application.h"
+
+#include <string>
+
 using namespace platform;
 
 namespace gBrackenfoldGlobals1 {
 
 String Str_EscapeChars(const String &text)
 {
-    (void)text;
-    return String();
+    const std::string bytes = text.bytes();
+    const int slash = Asc("/");
+    String result("$'");
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int b = static_cast<unsigned char>(bytes[i]);
+        if (b == slash) {
+            result += "/";
+        } else {
+            result += "\\";
+            result += Oct(static_cast<std::uint64_t>(b));
+        }
+        DoEvents();
+    }
+    result += "'";
+    return result;
 }
 
 String FS_FolderItemToEscapedUnixPath(const FolderItemRef &item)
 {
-    (void)item;
-    return String();
+    if (!item)
+        return String();
+    String result = Str_EscapeChars(item->UnixPath());
+    if (item->Directory())
+        result += "/";
+    return result;
 }
 
 } // namespace gBrackenfoldGlobals1

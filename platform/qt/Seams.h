@@ -16,5 +16,6 @@ extern std::optional<ModifierKeys> modifierKeys;
 extern std::optional<std::string> language;
 extern UnhandledExceptionHandler unhandledExceptionHandler;
 extern EventLoopEnder eventLoopEnder;
+extern YieldObserver yieldObserver;
 
 } // namespace platform::seams::current

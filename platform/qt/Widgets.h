@@ -86,6 +86,8 @@ public:
     /// The size the window's layout asks for; the window opens at it.
     QSize designSize{300, 300};
     QSize sizeHint() const override { return designSize; }
+    /// The size the controls' bounds were last worked out for.
+    QSize laidOutSize;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

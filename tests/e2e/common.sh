@@ -58,13 +58,31 @@ e2e_wait_window() {
     return 1
 }
 
-# Waits for the launcher process to end; prints its exit status.
+# Gives WINDOW the focus and presses KEY there until the launcher ends (a key sent while the
+# window manager is still handing the focus over can be lost), three tries at most. Sets
+# E2E_STATUS like e2e_wait_exit; fails when the launcher does not end.
+e2e_press_until_exit() {
+    local window=$1 key=$2 try
+    for try in 1 2 3; do
+        xdotool windowactivate --sync "$window" 2>/dev/null
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        xdotool key --clearmodifiers "$key"
+        if e2e_wait_exit 3; then
+            [ "$try" = 1 ] || echo "note: $key took $try presses to arrive" >&2
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Waits for the launcher process to end and sets E2E_STATUS to its exit status. Call it in the
+# test's own shell (not in $(...)): only the shell that started the process can wait for it.
 e2e_wait_exit() {
     local timeout=${1:-10}
     for _ in $(seq $((timeout * 10))); do
         if ! kill -0 "$E2E_LAUNCHER_PID" 2>/dev/null; then
             wait "$E2E_LAUNCHER_PID"
-            echo $?
+            E2E_STATUS=$?
             return 0
         fi
         sleep 0.1

@@ -49,9 +49,17 @@ row2=$(pixel $(( X + 520 )) $(( Y + menu + 250 )))
 
 xdotool windowactivate --sync "$main" 2>/dev/null
 xdotool key --window "$main" ctrl+q
-sleep 1
-xdotool key Return
-status=$(e2e_wait_exit 10) || e2e_fail "the launcher did not end after Ctrl+Q"
-[ "$status" = "0" ] || e2e_fail "the launcher ended with status $status"
+# The confirmation is the launcher's window that is 300 pixels wide.
+dialog=""
+for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
+        xdotool getwindowgeometry "$id" | grep -q "Geometry: 300x" && dialog=$id
+    done
+    [ -n "$dialog" ] && break
+    sleep 0.1
+done
+[ -n "$dialog" ] || e2e_fail "Ctrl+Q did not ask for confirmation"
+e2e_press_until_exit "$dialog" Return || e2e_fail "the launcher did not end after Ctrl+Q and Return"
+[ "$E2E_STATUS" = "0" ] || e2e_fail "the launcher ended with status $E2E_STATUS"
 grep -q "^mount$" "$E2E_TMP/commands.log" 2>/dev/null || echo "note: no mount command recorded"
 echo "PASS: main window listed the fixture, rows drawn, Ctrl+Q ended it"

@@ -1,0 +1,341 @@
+#include "qt/Bundle.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::bundle {
+
+namespace {
+
+std::string readAll(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::string();
+    const QByteArray data = f.readAll();
+    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+std::map<std::string, std::string> parseXml(const std::string &text)
+{
+    std::map<std::string, std::string> out;
+    QXmlStreamReader xml(QByteArray::fromStdString(text));
+    // The top-level dict of the <plist> element.
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist"))
+        return out;
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("dict"))
+        return out;
+    QString key;
+    bool haveKey = false;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("key")) {
+            key = xml.readElementText();
+            haveKey = true;
+            continue;
+        }
+        if (haveKey && xml.name() == QLatin1String("string"))
+            out.emplace(key.toStdString(), xml.readElementText().toStdString());
+        else
+            xml.skipCurrentElement();
+        haveKey = false;
+    }
+    return out;
+}
+
+// The old-style (NeXT) text form: { key = value; ... } with quoted or bare strings, arrays in
+// parentheses, data in angle brackets and C comments.
+class TextPlistParser {
+public:
+    explicit TextPlistParser(const std::string &s) : m_s(s) {}
+
+    std::map<std::string, std::string> topLevel()
+    {
+        std::map<std::string, std::string> out;
+        skipSpace();
+        if (!take('{'))
+            return out;
+        for (;;) {
+            skipSpace();
+            if (take('}') || atEnd())
+                return out;
+            std::string key;
+            if (!parseString(key))
+                return out;
+            skipSpace();
+            if (!take('='))
+                return out;
+            skipSpace();
+            std::string value;
+            bool isString = false;
+            if (!parseValue(value, isString))
+                return out;
+            if (isString)
+                out.emplace(key, value);
+            skipSpace();
+            take(';');
+        }
+    }
+
+private:
+    bool atEnd() const { return m_i >= m_s.size(); }
+    bool take(char c)
+    {
+        if (!atEnd() && m_s[m_i] == c) {
+            ++m_i;
+            return true;
+        }
+        return false;
+    }
+
+    void skipSpace()
+    {
+        while (!atEnd()) {
+            const char c = m_s[m_i];
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                ++m_i;
+            } else if (c == '/' && m_i + 1 < m_s.size() && m_s[m_i + 1] == '/') {
+                while (!atEnd() && m_s[m_i] != '\n')
+                    ++m_i;
+            } else if (c == '/' && m_i + 1 < m_s.size() && m_s[m_i + 1] == '*') {
+                const std::size_t end = m_s.find("*/", m_i + 2);
+                m_i = end == std::string::npos ? m_s.size() : end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    static bool bareChar(char c)
+    {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '+' || c == '/' ||
+               c == ':' || c == '.' || c == '-';
+    }
+
+    bool parseString(std::string &out)
+    {
+        if (take('"'))
+            return parseQuoted(out);
+        const std::size_t start = m_i;
+        while (!atEnd() && bareChar(m_s[m_i]))
+            ++m_i;
+        out = m_s.substr(start, m_i - start);
+        return m_i > start;
+    }
+
+    bool parseQuoted(std::string &out)
+    {
+        while (!atEnd()) {
+            const char c = m_s[m_i++];
+            if (c == '"')
+                return true;
+            if (c != '\\' || atEnd()) {
+                out += c;
+                continue;
+            }
+            const char e = m_s[m_i++];
+            switch (e) {
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                if (e >= '0' && e <= '7') {
+                    int v = e - '0';
+                    for (int k = 0; k < 2 && !atEnd() && m_s[m_i] >= '0' && m_s[m_i] <= '7'; ++k)
+                        v = v * 8 + (m_s[m_i++] - '0');
+                    out += static_cast<char>(v);
+                } else {
+                    out += e;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool parseValue(std::string &out, bool &isString)
+    {
+        isString = false;
+        if (atEnd())
+            return false;
+        const char c = m_s[m_i];
+        if (c == '{' || c == '(')
+            return skipNested();
+        if (c == '<') {
+            const std::size_t end = m_s.find('>', m_i);
+            if (end == std::string::npos)
+                return false;
+            m_i = end + 1;
+            return true;
+        }
+        isString = true;
+        return parseString(out);
+    }
+
+    // Skips a dict or an array, strings inside it included.
+    bool skipNested()
+    {
+        int depth = 0;
+        while (!atEnd()) {
+            skipSpace();
+            if (atEnd())
+                break;
+            const char c = m_s[m_i];
+            if (c == '"') {
+                ++m_i;
+                std::string ignored;
+                if (!parseQuoted(ignored))
+                    return false;
+                continue;
+            }
+            ++m_i;
+            if (c == '{' || c == '(')
+                ++depth;
+            else if (c == '}' || c == ')')
+                --depth;
+            if (depth == 0)
+                return true;
+        }
+        return false;
+    }
+
+    const std::string &m_s;
+    std::size_t m_i = 0;
+};
+
+bool isExecutableFile(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool isFile(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The top-level values of a property list, parsed once while the file stays as it is: the icon
+// lookups run at every paint of a row.
+const std::map<std::string, std::string> &cachedPropertyList(const std::string &path)
+{
+    struct Entry {
+        std::int64_t mtimeNs = -1;
+        std::int64_t size = -1;
+        ino_t inode = 0;
+        std::map<std::string, std::string> values;
+    };
+    static std::map<std::string, Entry> cache;
+    static const std::map<std::string, std::string> none;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        cache.erase(path);
+        return none;
+    }
+    const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    Entry &e = cache[path];
+    if (e.mtimeNs != mtime || e.size != static_cast<std::int64_t>(st.st_size) || e.inode != st.st_ino) {
+        if (cache.size() > 4096) {
+            cache.clear();
+            return cachedPropertyList(path);
+        }
+        e.values = readPropertyList(path);
+        e.mtimeNs = mtime;
+        e.size = static_cast<std::int64_t>(st.st_size);
+        e.inode = st.st_ino;
+    }
+    return e.values;
+}
+
+std::string lookup(const std::string &plist, const char *key)
+{
+    const auto &values = cachedPropertyList(plist);
+    const auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+}
+
+std::string bundleBaseName(const std::string &bundlePath)
+{
+    std::string name = bundlePath.substr(bundlePath.rfind('/') + 1);
+    if (name.size() > 4) {
+        std::string suffix = name.substr(name.size() - 4);
+        for (char &c : suffix)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (suffix == ".app")
+            name.resize(name.size() - 4);
+    }
+    return name;
+}
+
+bool usableName(const std::string &name)
+{
+    return !name.empty();
+}
+
+} // namespace
+
+std::map<std::string, std::string> readPropertyList(const std::string &path)
+{
+    const std::string text = readAll(path);
+    std::size_t first = 0;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    if (first >= text.size())
+        return {};
+    if (text[first] == '<')
+        return parseXml(text);
+    return TextPlistParser(text).topLevel();
+}
+
+std::optional<std::string> executable(const std::string &bundlePath)
+{
+    std::vector<std::string> candidates;
+    const std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleExecutable");
+    if (usableName(named))
+        candidates.push_back(bundlePath + "/Contents/MacOS/" + named);
+    const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSExecutable");
+    if (usableName(flat))
+        candidates.push_back(bundlePath + "/" + flat);
+    const std::string base = bundleBaseName(bundlePath);
+    if (usableName(base)) {
+        candidates.push_back(bundlePath + "/Contents/MacOS/" + base);
+        candidates.push_back(bundlePath + "/" + base);
+    }
+    for (const std::string &c : candidates) {
+        if (isExecutableFile(c))
+            return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> iconFile(const std::string &bundlePath)
+{
+    std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleIconFile");
+    if (usableName(named)) {
+        if (named.substr(named.rfind('/') + 1).find('.') == std::string::npos)
+            named += ".icns";
+        const std::string path = bundlePath + "/Contents/Resources/" + named;
+        if (isFile(path))
+            return path;
+    }
+    const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSIcon");
+    if (usableName(flat)) {
+        const std::string path = bundlePath + "/Resources/" + flat;
+        if (isFile(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform::bundle

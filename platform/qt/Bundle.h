@@ -1,0 +1,26 @@
+#pragma once
+
+// Private to the platform: what an application bundle's property lists say about it.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform::bundle {
+
+/// The string values at the top level of a property list file, XML or old-style text (the form
+/// is told by the first character); empty when the file is missing or cannot be parsed.
+std::map<std::string, std::string> readPropertyList(const std::string &path);
+
+/// The executable of an application bundle: Contents/MacOS/ + CFBundleExecutable of
+/// Contents/Info.plist; the bundle's top + NSExecutable of Resources/Info-gnustep.plist; else the
+/// bundle's name without ".app" in either place. The first of these that is an executable file;
+/// none when there is none.
+std::optional<std::string> executable(const std::string &bundlePath);
+
+/// The icon file of an application bundle: Contents/Resources/ + CFBundleIconFile of
+/// Contents/Info.plist (".icns" added when it has no extension), else Resources/ + NSIcon of
+/// Resources/Info-gnustep.plist; the first that exists; none when neither names one.
+std::optional<std::string> iconFile(const std::string &bundlePath);
+
+} // namespace platform::bundle

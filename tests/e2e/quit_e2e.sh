@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# End to end: the real executable shows its start-up window, then about 3 s later its main window;
+# Ctrl+Q asks the confirmation question, and Return ends the process with status 0.
+for tool in Xvfb openbox xdotool xdpyinfo; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+source "$(dirname "$0")/common.sh"
+
+apps="$E2E_TMP/Applications"
+mkdir -p "$apps/Alpha.app/Contents/MacOS" "$apps/Beta.app/Contents/MacOS"
+cat >"$E2E_TMP/shell" <<SH
+#!/bin/sh
+printf '%s\n' "\$2" >>"$E2E_TMP/commands.log"
+SH
+chmod +x "$E2E_TMP/shell"
+export BKF_SHELL="$E2E_TMP/shell"
+
+now_ms() { date +%s%3N; }
+
+# The visible launcher window whose client area starts with the given size ("600x250", "530x").
+window_of_size() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1"; then echo "$id"; return 0; fi
+    done
+    return 1
+}
+
+wait_window_of_size() {
+    local id
+    for _ in $(seq $(( ${2:-15} * 20 ))); do
+        id=$(window_of_size "$1") && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+e2e_start_display
+e2e_start_launcher "$apps"
+
+startup=$(wait_window_of_size 600x250 15) || e2e_fail "the start-up window did not appear"
+shown=$(now_ms)
+window_of_size 530x >/dev/null && e2e_fail "the main window is up together with the start-up window"
+
+main=$(wait_window_of_size 530x 15) || e2e_fail "the main window did not appear"
+waited=$(( $(now_ms) - shown ))
+[ "$waited" -ge 2500 ] || e2e_fail "the main window came after $waited ms, before the start-up window's 3 s"
+[ "$waited" -le 6000 ] || e2e_fail "the main window came only after $waited ms"
+window_of_size 600x250 >/dev/null && e2e_fail "the start-up window is still up"
+echo "main window after $waited ms"
+sleep 0.5
+
+xdotool windowactivate --sync "$main" 2>/dev/null
+xdotool key --window "$main" ctrl+q
+dialog=$(wait_window_of_size 300x 10) || e2e_fail "Ctrl+Q did not ask the question"
+kill -0 "$E2E_LAUNCHER_PID" 2>/dev/null || e2e_fail "the launcher ended before the question was answered"
+window_of_size 530x >/dev/null || e2e_fail "the main window closed before the question was answered"
+
+e2e_press_until_exit "$dialog" Return || e2e_fail "the launcher did not end after Return"
+status=$E2E_STATUS
+[ "$status" = "0" ] || e2e_fail "the launcher ended with status $status"
+echo "PASS: start-up window, main window $waited ms later, Ctrl+Q asked, Return ended it with 0"
