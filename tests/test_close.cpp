@@ -16,17 +16,12 @@ enum class Way { CloseBox, FileClose, Quit };
 
 Ref<Window1> mainWindow()
 {
-    WindowRef w = _GetImplicitWindow(Window1::kClassName);
-    return w ? w.as<Window1>() : nullptr;
+    return bkftest::openMainWindow();
 }
 
 QWidget *menuHost()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("ApplicationMenuBar") && w->isVisible())
-            return w;
-    }
-    return nullptr;
+    return bkftest::visibleMenuHost();
 }
 
 // What the confirmation showed.

@@ -35,17 +35,12 @@ std::string copyOfResources(const bkftest::TempDir &dir, const QStringList &leav
 
 Ref<Window1> mainWindow()
 {
-    WindowRef w = _GetImplicitWindow("Window1");
-    return w ? w.as<Window1>() : nullptr;
+    return bkftest::openMainWindow();
 }
 
 QWidget *menuHost()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("ApplicationMenuBar") && w->isVisible())
-            return w;
-    }
-    return nullptr;
+    return bkftest::visibleMenuHost();
 }
 
 } // namespace

@@ -47,6 +47,35 @@ e2e_start_launcher() {
     E2E_PIDS+=($E2E_LAUNCHER_PID)
 }
 
+# Installs a recording shell as BKF_SHELL: each command line is appended to $E2E_TMP/commands.log.
+e2e_recording_shell() {
+    cat >"$E2E_TMP/shell" <<SH
+#!/bin/sh
+printf '%s\n' "\$2" >>"$E2E_TMP/commands.log"
+SH
+    chmod +x "$E2E_TMP/shell"
+    export BKF_SHELL="$E2E_TMP/shell"
+}
+
+# The visible launcher window whose client area starts with the given size ("600x250", "530x").
+window_of_size() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1"; then echo "$id"; return 0; fi
+    done
+    return 1
+}
+
+# Waits (TIMEOUT seconds, default 15) for such a window; prints its id.
+wait_window_of_size() {
+    local id
+    for _ in $(seq $(( ${2:-15} * 20 ))); do
+        id=$(window_of_size "$1") && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
 # Waits until a window whose name matches appears; prints its id.
 e2e_wait_window() {
     local name=$1 timeout=${2:-15} id

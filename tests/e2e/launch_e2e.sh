@@ -41,15 +41,7 @@ export BKF_SHELL="$E2E_TMP/shell"
 e2e_start_display
 e2e_start_launcher "$apps"
 
-main=""
-for _ in $(seq 150); do
-    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" | grep -q "Geometry: 530x"; then main=$id; fi
-    done
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || e2e_fail "the main window did not appear"
+main=$(wait_window_of_size 530x 15) || e2e_fail "the main window did not appear"
 sleep 0.5
 
 xdotool windowactivate --sync "$main" 2>/dev/null

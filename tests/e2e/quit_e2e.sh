@@ -8,32 +8,9 @@ source "$(dirname "$0")/common.sh"
 
 apps="$E2E_TMP/Applications"
 mkdir -p "$apps/Alpha.app/Contents/MacOS" "$apps/Beta.app/Contents/MacOS"
-cat >"$E2E_TMP/shell" <<SH
-#!/bin/sh
-printf '%s\n' "\$2" >>"$E2E_TMP/commands.log"
-SH
-chmod +x "$E2E_TMP/shell"
-export BKF_SHELL="$E2E_TMP/shell"
+e2e_recording_shell
 
 now_ms() { date +%s%3N; }
-
-# The visible launcher window whose client area starts with the given size ("600x250", "530x").
-window_of_size() {
-    local id
-    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1"; then echo "$id"; return 0; fi
-    done
-    return 1
-}
-
-wait_window_of_size() {
-    local id
-    for _ in $(seq $(( ${2:-15} * 20 ))); do
-        id=$(window_of_size "$1") && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
 
 e2e_start_display
 e2e_start_launcher "$apps"

@@ -14,26 +14,13 @@ for name in "Alpha" "Beta" "Gamma"; do
 done
 mkdir -p "$apps/Utilities"
 
-cat >"$E2E_TMP/shell" <<SH
-#!/bin/sh
-printf '%s\n' "\$2" >>"$E2E_TMP/commands.log"
-SH
-chmod +x "$E2E_TMP/shell"
-export BKF_SHELL="$E2E_TMP/shell"
+e2e_recording_shell
 
 e2e_start_display
 e2e_start_launcher "$apps"
 
 # The main window is the launcher's window that is 530 pixels wide (the start-up window is 600).
-main=""
-for _ in $(seq 150); do
-    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" | grep -q "Geometry: 530x"; then main=$id; fi
-    done
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || e2e_fail "the main window did not appear"
+main=$(wait_window_of_size 530x 15) || e2e_fail "the main window did not appear"
 sleep 0.5
 
 # Row 2 (the third application) is shaded; row 1 is white. Rows are 100 pixels high, below the
@@ -50,15 +37,7 @@ row2=$(pixel $(( X + 520 )) $(( Y + menu + 250 )))
 xdotool windowactivate --sync "$main" 2>/dev/null
 xdotool key --window "$main" ctrl+q
 # The confirmation is the launcher's window that is 300 pixels wide.
-dialog=""
-for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name "BKF Launcher" 2>/dev/null); do
-        xdotool getwindowgeometry "$id" | grep -q "Geometry: 300x" && dialog=$id
-    done
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || e2e_fail "Ctrl+Q did not ask for confirmation"
+dialog=$(wait_window_of_size 300x 10) || e2e_fail "Ctrl+Q did not ask for confirmation"
 e2e_press_until_exit "$dialog" Return || e2e_fail "the launcher did not end after Ctrl+Q and Return"
 [ "$E2E_STATUS" = "0" ] || e2e_fail "the launcher ended with status $E2E_STATUS"
 grep -q "^mount$" "$E2E_TMP/commands.log" 2>/dev/null || echo "note: no mount command recorded"

@@ -4,6 +4,7 @@
 #include "launcher/Window1.h"
 #include "platform/qt/Widgets.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -74,6 +75,21 @@ void startLauncher(const std::string &applicationsFolder, const std::string &res
     platform::seams::setEventLoopEnder([](int) {});
     platform::_RunFrameworkInitialization(StartupRoutine);
     platform::_RaiseApplicationOpen();
+}
+
+platform::Ref<Window1> openMainWindow()
+{
+    platform::WindowRef w = platform::_GetImplicitWindow(Window1::kClassName);
+    return w ? w.as<Window1>() : nullptr;
+}
+
+QWidget *visibleMenuHost()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("ApplicationMenuBar") && w->isVisible())
+            return w;
+    }
+    return nullptr;
 }
 
 platform::Ref<Window1> activeMainWindow()

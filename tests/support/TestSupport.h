@@ -7,6 +7,7 @@
 #include "platform/TestSeams.h"
 
 #include <QImage>
+#include <QWidget>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -44,6 +45,10 @@ std::string bundleResources();
 /// Starts the launcher as its executable does, on the running QApplication: the start-up routine,
 /// then the application's Open event. Applications folder and resources folder are those given.
 void startLauncher(const std::string &applicationsFolder, const std::string &resources = bundleResources());
+/// The launcher's open main window, or none (without waiting for anything).
+platform::Ref<::Window1> openMainWindow();
+/// The small window in which the platform shows the menu bar while no window shows it, when it is up.
+QWidget *visibleMenuHost();
 /// The launcher's main window once it has been activated (its list built), or none.
 platform::Ref<::Window1> activeMainWindow();
 /// Closes every window and lets go of the launcher's module-level objects and the test seams.
