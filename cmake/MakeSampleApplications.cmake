@@ -1,5 +1,6 @@
-# Makes a small Applications folder at OUT: a few bundles, each with Contents/Info.plist and an
-# executable in Contents/MacOS that shows a short message when a desktop tool for it exists.
+# Makes a small Applications folder at OUT: a few bundles, each with Contents/Info.plist, an icon
+# drawn by ARTWORK (the make_artwork tool) and an executable in Contents/MacOS that shows a short
+# message when a desktop tool for it exists.
 set(apps "Calculator" "Text Editor" "Photo Booth" "Chess")
 set(versions "2.4.1, Brackenfold" "1.9 (build 311)" "3.0" "1.2.7")
 file(MAKE_DIRECTORY "${OUT}")
@@ -17,6 +18,8 @@ foreach(i RANGE ${last})
 <dict>
 \t<key>CFBundleExecutable</key>
 \t<string>${name}</string>
+\t<key>CFBundleIconFile</key>
+\t<string>AppIcon</string>
 \t<key>CFBundleGetInfoString</key>
 \t<string>${version}</string>
 </dict>
@@ -29,6 +32,13 @@ msg=\"${name} was launched by BKF Launcher.\"
 if command -v xmessage >/dev/null 2>&1; then exec xmessage -center \"$msg\"; fi
 echo \"$msg\"
 ")
+    if(ARTWORK AND NOT EXISTS "${bundle}/Contents/Resources/AppIcon.icns")
+        execute_process(COMMAND "${ARTWORK}" --sample-icon "${bundle}/Contents/Resources/AppIcon.icns" ${i} "${name}"
+                        RESULT_VARIABLE drawn)
+        if(NOT drawn EQUAL 0)
+            message(WARNING "no icon for ${name}")
+        endif()
+    endif()
     file(CHMOD "${bundle}/Contents/MacOS/${name}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endforeach()

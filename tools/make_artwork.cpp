@@ -16,12 +16,15 @@
 //  * JPEG has no alpha, so pixels of a masked picture that fall outside its
 //    shape are painted white.
 
+#include <cstdlib>
+
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -554,16 +557,56 @@ QImage iconDocumentMask()
     return maskOf(128, 128, page.united(stroker.createStroke(page)).simplified());
 }
 
+// An application icon for the sample Applications folder: a tile of the colour given by number,
+// with the name's first letter, on a transparent ground (the launcher takes its mask from alpha).
+QImage sampleIcon(int size, int number, QChar letter)
+{
+    static const QColor tints[][2] = {{QColor(0x3c, 0xb3, 0x71), QColor(0x1d, 0x6b, 0x45)},
+                                      {QColor(0xf2, 0x9e, 0x4c), QColor(0xb8, 0x56, 0x1c)},
+                                      {QColor(0x6c, 0x8c, 0xf5), QColor(0x2c, 0x3f, 0x9c)},
+                                      {QColor(0xd9, 0x5b, 0x8a), QColor(0x8a, 0x22, 0x50)}};
+    const auto &tint = tints[static_cast<std::size_t>(number) % 4];
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    Painter p(&img);
+    p.scale(size / 128.0, size / 128.0);
+    const QPainterPath tile = tileShape();
+    QLinearGradient bg(8, 8, 120, 120);
+    bg.setColorAt(0, tint[0]);
+    bg.setColorAt(1, tint[1]);
+    p.fillPath(tile, bg);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(64);
+    p.setFont(font);
+    p.setPen(QColor(255, 255, 255, 235));
+    p.drawText(QRectF(8, 8, 112, 112), Qt::AlignCenter, QString(letter));
+    gloss(p, tile, 8, 64, 45);
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-        return 2;
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    if (argc == 5 && QByteArray(argv[1]) == "--sample-icon") {
+        // make_artwork --sample-icon FILE.icns NUMBER NAME: the icon of a sample application.
+        QGuiApplication app(argc, argv);
+        const QString name = QString::fromLocal8Bit(argv[4]);
+        QImageWriter writer(QString::fromLocal8Bit(argv[2]), "icns");
+        const QImage icon = sampleIcon(128, std::atoi(argv[3]), name.isEmpty() ? QChar('?') : name.at(0));
+        if (!writer.write(icon)) {
+            std::fprintf(stderr, "make_artwork: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR | --sample-icon FILE.icns NUMBER NAME\n", argv[0]);
+        return 2;
+    }
     QGuiApplication app(argc, argv);
 
     const QDir outDir(QString::fromLocal8Bit(argv[1]));
