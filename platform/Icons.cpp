@@ -198,9 +198,11 @@ QImage readNearest(const std::string &path, int size)
     if (!file)
         return QImage();
     const QByteArray bytes = QByteArray::fromStdString(*file);
-    const std::vector<IcnsEntry> icns = icnsEntries(bytes);
-    std::vector<Candidate> candidates =
-        icns.empty() ? otherCandidates(bytes, startNs + kDecodeBudgetNs) : icnsCandidates(bytes, icns);
+    // An ICNS file is never handed whole to the decoder: each decode would read its whole entry
+    // table again, which made a file of many entries cost quadratic time.
+    std::vector<Candidate> candidates = bytes.startsWith("icns")
+                                            ? icnsCandidates(bytes, icnsEntries(bytes))
+                                            : otherCandidates(bytes, startNs + kDecodeBudgetNs);
     // Nearest first; of two as near, the larger, which scales down better; unknown sizes last.
     std::stable_sort(candidates.begin(), candidates.end(), [size](const Candidate &a, const Candidate &b) {
         if ((a.entrySize == 0) != (b.entrySize == 0))
