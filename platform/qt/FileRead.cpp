@@ -58,7 +58,7 @@ void RegularFile::close()
 std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit, FinalLink finalLink)
 {
     RegularFile file(path, finalLink);
-    if (!file.isOpen())
+    if (!file.isOpen() || static_cast<std::uint64_t>(file.size()) > limit)
         return std::nullopt;
     // The file's size as fstat saw it may change while it is read: the bound is on what is read.
     std::string data;
