@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>

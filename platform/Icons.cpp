@@ -127,8 +127,8 @@ QByteArray icnsMaskType(const QByteArray &type)
 
 // An entry to try: where it comes from, and its pixel size (0: unknown until decoded).
 struct Candidate {
-    int index = 0;        // the image's number in the file (formats other than ICNS)
-    QByteArray icnsFile;  // an ICNS file of this entry alone (and its mask)
+    int index = 0;       // the image's number in the file (formats other than ICNS)
+    QByteArray icnsFile; // an ICNS file of this entry alone (and its mask)
     int entrySize = 0;
 };
 
@@ -200,9 +200,8 @@ QImage readNearest(const std::string &path, int size)
     const QByteArray bytes = QByteArray::fromStdString(*file);
     // An ICNS file is never handed whole to the decoder: each decode would read its whole entry
     // table again, which made a file of many entries cost quadratic time.
-    std::vector<Candidate> candidates = bytes.startsWith("icns")
-                                            ? icnsCandidates(bytes, icnsEntries(bytes))
-                                            : otherCandidates(bytes, startNs + kDecodeBudgetNs);
+    std::vector<Candidate> candidates = bytes.startsWith("icns") ? icnsCandidates(bytes, icnsEntries(bytes))
+                                                                 : otherCandidates(bytes, startNs + kDecodeBudgetNs);
     // Nearest first; of two as near, the larger, which scales down better; unknown sizes last.
     std::stable_sort(candidates.begin(), candidates.end(), [size](const Candidate &a, const Candidate &b) {
         if ((a.entrySize == 0) != (b.entrySize == 0))

@@ -423,16 +423,26 @@ void TestHostile::iconNameMustStayInsideTheBundle_data()
     QTest::addColumn<QString>("layout"); // "contents": Info.plist's CFBundleIconFile; "flat": NSIcon
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("used");
-    QTest::newRow("plain name") << "contents" << "icon.png" << true;
-    QTest::newRow("in a subfolder") << "contents" << "sub/icon.png" << true;
-    QTest::newRow("up and back inside") << "contents" << "sub/../icon.png" << true;
-    QTest::newRow("up out of the bundle") << "contents" << "../../../outside.png" << false;
-    QTest::newRow("absolute path") << "contents" << "@/outside.png" << false;
-    QTest::newRow("absolute path, dotted out") << "contents" << "/../../../../../../../../@/outside.png" << false;
-    QTest::newRow("link to outside") << "contents" << "link.png" << false;
-    QTest::newRow("flat: plain name") << "flat" << "icon.png" << true;
-    QTest::newRow("flat: up out of the bundle") << "flat" << "../../outside.png" << false;
-    QTest::newRow("flat: link to outside") << "flat" << "link.png" << false;
+    QTest::newRow("plain name") << "contents"
+                                << "icon.png" << true;
+    QTest::newRow("in a subfolder") << "contents"
+                                    << "sub/icon.png" << true;
+    QTest::newRow("up and back inside") << "contents"
+                                        << "sub/../icon.png" << true;
+    QTest::newRow("up out of the bundle") << "contents"
+                                          << "../../../outside.png" << false;
+    QTest::newRow("absolute path") << "contents"
+                                   << "@/outside.png" << false;
+    QTest::newRow("absolute path, dotted out") << "contents"
+                                               << "/../../../../../../../../@/outside.png" << false;
+    QTest::newRow("link to outside") << "contents"
+                                     << "link.png" << false;
+    QTest::newRow("flat: plain name") << "flat"
+                                      << "icon.png" << true;
+    QTest::newRow("flat: up out of the bundle") << "flat"
+                                                << "../../outside.png" << false;
+    QTest::newRow("flat: link to outside") << "flat"
+                                           << "link.png" << false;
 }
 
 // A name that resolves outside the bundle counts as missing.

@@ -171,10 +171,11 @@ int main(int argc, char **argv)
 
     // Names.
     for (const std::string &name :
-         {std::string("Blank Name.app"), std::string("Quote's \"Double\".app"), std::string("Dollar $HOME $(id) `id`.app"),
-          std::string("New\nLine.app"), std::string("Carriage\rReturn.app"), std::string("Bad \xff\xfe UTF-8.app"),
-          std::string("-dash.app"), std::string(".Hidden.app"), std::string("Semi; rm -rf ~ #.app"),
-          std::string("Back\\slash \\n.app"), std::string("Tab\tand *glob?.app"), std::string(240, 'L') + ".app"})
+         {std::string("Blank Name.app"), std::string("Quote's \"Double\".app"),
+          std::string("Dollar $HOME $(id) `id`.app"), std::string("New\nLine.app"), std::string("Carriage\rReturn.app"),
+          std::string("Bad \xff\xfe UTF-8.app"), std::string("-dash.app"), std::string(".Hidden.app"),
+          std::string("Semi; rm -rf ~ #.app"), std::string("Back\\slash \\n.app"), std::string("Tab\tand *glob?.app"),
+          std::string(240, 'L') + ".app"})
         bundle(name, plist());
 
     // Links: dangling, in circles, to the root.
@@ -200,7 +201,8 @@ int main(int argc, char **argv)
         const std::string filler = "\t<key>Filler</key>\n\t<string>" + std::string(100, 'f') + "</string>\n";
         while (huge.size() < static_cast<std::size_t>(hugeMiB) << 20)
             huge += filler;
-        bundle("HugePlist.app", huge + "\t<key>CFBundleGetInfoString</key>\n\t<string>huge</string>\n</dict>\n</plist>\n");
+        bundle("HugePlist.app",
+               huge + "\t<key>CFBundleGetInfoString</key>\n\t<string>huge</string>\n</dict>\n</plist>\n");
     }
 
     // Icons.
