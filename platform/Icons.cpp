@@ -61,8 +61,8 @@ constexpr std::size_t kMaxIconFileBytes = 32 << 20;
 constexpr int kMaxDecodeAttempts = 3;
 constexpr int kMaxEntriesExamined = 64; // of formats other than ICNS, whose table is read here
 constexpr std::int64_t kDecodeBudgetNs = 50 * 1000000;
-constexpr qint64 kMaxPixels = 4096 * 4096;
-constexpr int kAllocationLimitMiB = 80;
+constexpr qint64 kMaxPixels = 2048 * 2048; // twice the largest ICNS entry each way
+constexpr int kAllocationLimitMiB = 32;
 
 std::int64_t monotonicNs()
 {

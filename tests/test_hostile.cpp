@@ -191,6 +191,8 @@ private slots:
     void icnsDecodeAttemptsAreBounded_data();
     void icnsDecodeAttemptsAreBounded();
     void manyPageTiffIsBounded();
+    void hugePictureIsNotDecoded();
+    void oldStyleEntryKeepsItsMask();
     void overLongLineIsCut();
     void lineReadingKeepsMemoryBounded();
     void hugePropertyListCountsAsUnparseable();
@@ -357,6 +359,66 @@ void TestHostile::manyPageTiffIsBounded()
     QVERIFY(!FolderItemRef::make(bundle)->IconImage(128, 0));
     const std::uint64_t attempts = seams::iconDecodeAttempts() - before;
     QVERIFY2(attempts <= 3, qPrintable(QString::number(attempts)));
+}
+
+// A picture far larger than an icon is drawn is passed over without decoding it.
+void TestHostile::hugePictureIsNotDecoded()
+{
+    auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        quint32 c = 0xffffffff;
+        for (char ch : type + data) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320 & (0u - (c & 1)));
+        }
+        c = ~c;
+        auto be = [](quint32 v) {
+            return QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xff) + char((v >> 8) & 0xff) + char(v & 0xff);
+        };
+        return be(quint32(data.size())) + type + data + be(c);
+    };
+    // A header of 90,000 x 90,000 pixels, then the start of the pixel data.
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) +
+                           chunk("IHDR", QByteArray("\0\x01\x5f\x90\0\x01\x5f\x90\x08\x06\0\0\0", 13)) +
+                           chunk("IDAT", QByteArray("\x78\x9c", 2));
+    bkftest::TempDir d;
+    const std::string bundle = bkftest::makeIconBundle(d, "Huge.app", "huge.png", png);
+    const std::uint64_t before = seams::iconDecodeAttempts();
+    QVERIFY(!FolderItemRef::make(bundle)->IconImage(128, 0));
+    QCOMPARE(seams::iconDecodeAttempts() - before, std::uint64_t(0));
+}
+
+// An old-style entry is decoded together with the entry that holds its mask.
+void TestHostile::oldStyleEntryKeepsItsMask()
+{
+    // it32: four zero bytes, then the red, green and blue planes run-length coded (a byte of
+    // 0x80 + n - 3 repeats the next byte n times); t8mk: the alpha plane, left half opaque.
+    auto plane = [](char value) {
+        QByteArray out;
+        for (int left = 128 * 128; left > 0;) {
+            const int n = std::min(left, 130);
+            if (n >= 3)
+                out += char(0x80 + n - 3);
+            else
+                out += char(n - 1);
+            out += QByteArray(n >= 3 ? 1 : n, value);
+            left -= n;
+        }
+        return out;
+    };
+    const QByteArray rgb = QByteArray(4, '\0') + plane(char(255)) + plane(0) + plane(0);
+    QByteArray alpha;
+    for (int y = 0; y < 128; ++y)
+        alpha += QByteArray(64, char(255)) + QByteArray(64, '\0');
+    bkftest::TempDir d;
+    const std::string bundle = bkftest::makeIconBundle(
+        d, "Old.app", "old", bkftest::icnsOf({{"it32", rgb}, {"t8mk", alpha}, {"ic08", QByteArray("junk")}}));
+    const PictureRef icon = FolderItemRef::make(bundle)->IconImage(128, 0);
+    const PictureRef mask = FolderItemRef::make(bundle)->IconMask(128, 0);
+    QVERIFY(icon && mask);
+    QVERIFY(bkftest::colourNear(bkftest::toImage(icon), 20, 64, Qt::red));
+    QVERIFY(bkftest::colourNear(bkftest::toImage(mask), 20, 64, Qt::black));
+    QVERIFY(bkftest::colourNear(bkftest::toImage(mask), 110, 64, Qt::white));
 }
 
 // A line longer than the reader's bound comes out cut at the bound; the rest of it is skipped and
