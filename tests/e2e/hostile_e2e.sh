@@ -9,6 +9,8 @@ done
 source "$(dirname "$0")/common.sh"
 
 apps="$E2E_TMP/Applications"
+# The corpus holds some 60 MB: gone with the run (a failure's screen stays in $E2E_TMP).
+trap 'e2e_cleanup; rm -rf "$apps"' EXIT
 "$E2E_BUILD/tests/make_hostile_corpus" "$apps" "${E2E_HUGE_PLIST_MIB:-50}" || e2e_fail "the corpus could not be made"
 e2e_recording_shell
 
