@@ -1,10 +1,12 @@
 #include "qt/Bundle.h"
+#include "qt/FileRead.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +16,9 @@ namespace platform::bundle {
 
 namespace {
 
-std::string readAll(const std::string &path)
-{
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::string();
-    const QByteArray data = f.readAll();
-    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
-}
+// Real property lists hold a few kilobytes; one far larger is not an application's description,
+// and reading it at every lookup would cost without bound.
+constexpr std::size_t kMaxPropertyListBytes = 4 << 20;
 
 std::map<std::string, std::string> parseXml(const std::string &text)
 {
@@ -226,6 +223,24 @@ bool isFile(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The file a path made from a bundle's property list resolves to, when that is a file inside the
+// bundle: a name holding "../", or a link inside the bundle, must not make the bundle's
+// description reach files elsewhere.
+std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &path)
+{
+    char bundleReal[PATH_MAX];
+    char fileReal[PATH_MAX];
+    if (!::realpath(bundlePath.c_str(), bundleReal) || !::realpath(path.c_str(), fileReal))
+        return std::nullopt;
+    std::string root(bundleReal);
+    if (root != "/")
+        root += '/';
+    const std::string file(fileReal);
+    if (file.compare(0, root.size(), root) != 0 || !isFile(file))
+        return std::nullopt;
+    return file;
+}
+
 // The top-level values of a property list, parsed once while the file stays as it is: the icon
 // lookups run at every paint of a row.
 const std::map<std::string, std::string> &cachedPropertyList(const std::string &path)
@@ -287,7 +302,7 @@ bool usableName(const std::string &name)
 
 std::map<std::string, std::string> readPropertyList(const std::string &path)
 {
-    const std::string text = readAll(path);
+    const std::string text = fileread::readRegularFile(path, kMaxPropertyListBytes).value_or(std::string());
     std::size_t first = 0;
     while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
         ++first;
@@ -325,14 +340,12 @@ std::optional<std::string> iconFile(const std::string &bundlePath)
     if (usableName(named)) {
         if (named.substr(named.rfind('/') + 1).find('.') == std::string::npos)
             named += ".icns";
-        const std::string path = bundlePath + "/Contents/Resources/" + named;
-        if (isFile(path))
+        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Contents/Resources/" + named))
             return path;
     }
     const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSIcon");
     if (usableName(flat)) {
-        const std::string path = bundlePath + "/Resources/" + flat;
-        if (isFile(path))
+        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Resources/" + flat))
             return path;
     }
     return std::nullopt;

@@ -1,8 +1,10 @@
 #include "FolderItem.h"
 
+#include "qt/FileRead.h"
 #include "qt/QtBridge.h"
 #include "qt/Seams.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QImageReader>
@@ -246,15 +248,10 @@ FolderItemRef FolderItem::Item(std::int32_t index) const
 
 std::optional<std::int64_t> FolderItem::LargeLength() const
 {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const fileread::RegularFile file(m_path);
+    if (!file.isOpen())
         return std::nullopt;
-    struct stat st;
-    const bool ok = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    return static_cast<std::int64_t>(st.st_size);
+    return file.size();
 }
 
 std::uint64_t FolderItem::Length() const
@@ -277,14 +274,14 @@ DateRef FolderItem::CreationDate() const
             return DateRef::make(sx.stx_btime.tv_sec, static_cast<std::int32_t>(sx.stx_btime.tv_nsec));
         return DateRef::make(sx.stx_mtime.tv_sec, static_cast<std::int32_t>(sx.stx_mtime.tv_nsec));
     }
-    throw IOException("cannot read the dates of " + m_path);
+    return DateRef::make(0); // gone: the row that shows it is still drawn
 }
 
 DateRef FolderItem::ModificationDate() const
 {
     struct stat st;
     if (::stat(m_path.c_str(), &st) != 0)
-        throw IOException("cannot read the dates of " + m_path);
+        return DateRef::make(0);
     return DateRef::make(st.st_mtim.tv_sec, static_cast<std::int32_t>(st.st_mtim.tv_nsec));
 }
 
@@ -314,41 +311,62 @@ std::int64_t FolderItem::VolumeFreeSize() const
 
 PictureRef FolderItem::OpenAsPicture() const
 {
-    QImageReader reader(QString::fromStdString(m_path));
-    const QImage image = reader.read();
-    return pictureFromImage(image);
+    // The launcher's own pictures are small; this bounds what a replaced file can make us read.
+    constexpr std::size_t kMaxPictureFileBytes = 64 << 20;
+    std::optional<std::string> bytes = fileread::readRegularFile(m_path, kMaxPictureFileBytes);
+    if (!bytes)
+        return nullptr;
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    bytes.reset();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return pictureFromImage(reader.read());
 }
 
 // ---------------------------------------------------------------------------------------------
 // TextInputStream
 
+// Lines are read through a fixed buffer, so that a file of any size costs the same memory; a line
+// longer than kMaxLineBytes is cut there and the rest of it skipped, so that one line cannot grow
+// without a bound either.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+
 struct TextInputStream::Impl {
-    std::string data;
+    explicit Impl(const std::string &path) : file(path) {}
+
+    // True when a byte is waiting in the buffer, reading the next piece of the file if need be.
+    bool available()
+    {
+        if (pos < end)
+            return true;
+        if (drained)
+            return false;
+        const std::ptrdiff_t n = file.read(buffer, sizeof buffer);
+        if (n <= 0) {
+            drained = true;
+            file.close();
+            return false;
+        }
+        pos = 0;
+        end = static_cast<std::size_t>(n);
+        return true;
+    }
+
+    fileread::RegularFile file;
+    char buffer[65536];
     std::size_t pos = 0;
+    std::size_t end = 0;
+    bool drained = false; // the file has given its last byte
 };
 
 Ref<TextInputStream> TextInputStream::Open(const FolderItemRef &item)
 {
     if (!item)
         return nullptr;
-    const std::string &path = item->path();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    auto impl = std::make_unique<Impl>(item->path());
+    if (!impl->file.isOpen())
         return nullptr;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    auto impl = std::make_unique<Impl>();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        impl->data.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
     return Ref<TextInputStream>(std::make_shared<TextInputStream>(std::move(impl)));
 }
 
@@ -357,32 +375,45 @@ TextInputStream::~TextInputStream() = default;
 
 bool TextInputStream::EndOfFile() const
 {
-    return m_impl->pos >= m_impl->data.size();
+    return !m_impl->available();
 }
 
 String TextInputStream::ReadLine()
 {
-    const std::string &d = m_impl->data;
-    std::size_t &pos = m_impl->pos;
-    if (pos >= d.size())
-        return String();
-    const std::size_t end = d.find_first_of("\r\n", pos);
-    if (end == std::string::npos) {
-        String line(d.substr(pos));
-        pos = d.size();
-        return line;
+    Impl &in = *m_impl;
+    std::string line;
+    auto keep = [&line](const char *from, std::size_t n) {
+        line.append(from, std::min(n, kMaxLineBytes - line.size()));
+    };
+    while (in.available()) {
+        const char *start = in.buffer + in.pos;
+        const std::size_t n = in.end - in.pos;
+        const char *stop = nullptr;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (start[k] == '\n' || start[k] == '\r') {
+                stop = start + k;
+                break;
+            }
+        }
+        if (!stop) {
+            keep(start, n);
+            in.pos = in.end;
+            continue;
+        }
+        keep(start, static_cast<std::size_t>(stop - start));
+        in.pos += static_cast<std::size_t>(stop - start) + 1;
+        if (*stop == '\r' && in.available() && in.buffer[in.pos] == '\n')
+            ++in.pos;
+        break;
     }
-    String line(d.substr(pos, end - pos));
-    pos = end + 1;
-    if (d[end] == '\r' && pos < d.size() && d[pos] == '\n')
-        ++pos;
-    return line;
+    return String(std::move(line));
 }
 
 void TextInputStream::Close()
 {
-    m_impl->data.clear();
-    m_impl->pos = 0;
+    m_impl->file.close();
+    m_impl->pos = m_impl->end = 0;
+    m_impl->drained = true;
 }
 
 // ---------------------------------------------------------------------------------------------

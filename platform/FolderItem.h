@@ -72,14 +72,17 @@ public:
     /// when the entry has gone, or when its alias leads nowhere (a dangling link or a link loop).
     FolderItemRef Item(std::int32_t index) const;
 
-    /// The data length through a read-only stream; none when the stream cannot be opened.
+    /// The data length through a read-only stream; none when the stream cannot be opened (the
+    /// item is missing or is no regular file).
     std::optional<std::int64_t> LargeLength() const;
     /// The data length (0 when it cannot be read).
     std::uint64_t Length() const;
     /// The length of the resource fork, kept in the attribute "user.com.apple.ResourceFork"; 0 when absent.
     std::int32_t ResourceForkLength() const;
-    /// The birth time where the file system records one, otherwise the modification time.
+    /// The birth time where the file system records one, otherwise the modification time; the
+    /// moment 0 (1970-01-01 00:00 UTC) when the item cannot be read (it has gone).
     DateRef CreationDate() const;
+    /// The modification time; the moment 0 when the item cannot be read.
     DateRef ModificationDate() const;
 
     /// Total bytes of the volume that holds the item.
@@ -96,7 +99,8 @@ public:
     /// detached process. The outcome is not reported.
     void Launch(bool activate = true) const;
 
-    /// Reads the item as an image file; none when it is missing or holds no readable picture.
+    /// Reads the item as an image file; none when it is missing, is no regular file, is larger
+    /// than 64 MiB or holds no readable picture.
     PictureRef OpenAsPicture() const;
 
     const std::string &path() const { return m_path; }
@@ -123,17 +127,20 @@ private:
     mutable std::uint64_t m_stampIno = 0;
 };
 
-/// Reads a text file line by line.
+/// Reads a text file line by line, through a buffer of its own: memory stays bounded whatever the
+/// file's size.
 class TextInputStream {
 public:
     struct Impl;
-    /// Opens the item for reading; none when it cannot be opened (missing, a folder, unreadable).
+    /// Opens the item for reading; none when it cannot be opened (missing, a folder, a FIFO or any
+    /// other item that is no regular file, unreadable).
     static Ref<TextInputStream> Open(const FolderItemRef &item);
     explicit TextInputStream(std::unique_ptr<Impl> impl);
     ~TextInputStream();
     /// True once every line has been read (the stream's EOF; the C library owns that name).
     bool EndOfFile() const;
     /// The next line without its line end (LF, CRLF or CR); the empty text at the end of the file.
+    /// A line longer than 1 MiB comes out cut at 1 MiB, the rest of that line skipped.
     String ReadLine();
     void Close();
 

@@ -1,8 +1,11 @@
 #include "FolderItem.h"
 
 #include "qt/Bundle.h"
+#include "qt/FileRead.h"
 #include "qt/QtBridge.h"
+#include "qt/Seams.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
@@ -50,25 +53,155 @@ QImage scaledSquare(const QImage &image, int size)
     return square;
 }
 
+// What one icon may cost. A hostile file can hold thousands of entries that do not decode, or a
+// picture of enormous dimensions: the entry table is read once, a few of the nearest entries are
+// tried, and past the time budget no further one is; then the icon counts as missing and the
+// caller's stand-in picture is drawn.
+constexpr std::size_t kMaxIconFileBytes = 32 << 20;
+constexpr int kMaxDecodeAttempts = 3;
+constexpr int kMaxEntriesExamined = 64; // of formats other than ICNS, whose table is read here
+constexpr std::int64_t kDecodeBudgetNs = 50 * 1000000;
+constexpr qint64 kMaxPixels = 2048 * 2048; // twice the largest ICNS entry each way
+constexpr int kAllocationLimitMiB = 32;
+
+std::int64_t monotonicNs()
+{
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+quint32 be32(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+QByteArray be32Bytes(quint32 v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+    return b;
+}
+
+// One entry of an ICNS file: its type and where its bytes lie (header included).
+struct IcnsEntry {
+    QByteArray type;
+    qsizetype offset;
+    qsizetype length;
+};
+
+// The entry table of an ICNS file: "icns", the file's length, then entries of a four-character
+// type, a big-endian length that counts the entry's own eight header bytes, and the data. The
+// table ends at the first entry that does not fit.
+std::vector<IcnsEntry> icnsEntries(const QByteArray &bytes)
+{
+    std::vector<IcnsEntry> out;
+    if (bytes.size() < 8 || !bytes.startsWith("icns"))
+        return out;
+    const qsizetype total = std::min<qsizetype>(bytes.size(), be32(bytes.constData() + 4));
+    qsizetype at = 8;
+    while (at + 8 <= total) {
+        const qsizetype length = be32(bytes.constData() + at + 4);
+        if (length < 8 || length > total - at)
+            break;
+        out.push_back({bytes.mid(at, 4), at, length});
+        at += length;
+    }
+    return out;
+}
+
+// The entry that holds the mask of an old-style entry, which the decoder needs beside it.
+QByteArray icnsMaskType(const QByteArray &type)
+{
+    // clang-format off
+    static const std::map<QByteArray, QByteArray> masks{
+        {"is32", "s8mk"}, {"il32", "l8mk"}, {"ih32", "h8mk"}, {"it32", "t8mk"},
+        {"ics4", "ics#"}, {"ics8", "ics#"}, {"icl4", "ICN#"}, {"icl8", "ICN#"}, {"ich4", "ich#"}, {"ich8", "ich#"},
+    };
+    // clang-format on
+    const auto it = masks.find(type);
+    return it == masks.end() ? QByteArray() : it->second;
+}
+
+// An entry to try: where it comes from, and its pixel size (0: unknown until decoded).
+struct Candidate {
+    int index = 0;       // the image's number in the file (formats other than ICNS)
+    QByteArray icnsFile; // an ICNS file of this entry alone (and its mask)
+    int entrySize = 0;
+};
+
+std::vector<Candidate> icnsCandidates(const QByteArray &bytes, const std::vector<IcnsEntry> &entries)
+{
+    std::map<QByteArray, const IcnsEntry *> byType;
+    for (const IcnsEntry &e : entries)
+        byType.emplace(e.type, &e);
+    std::vector<Candidate> out;
+    for (const IcnsEntry &e : entries) {
+        const int size = icnsEntrySize(e.type);
+        if (size == 0)
+            continue; // a mask, a table of contents, a name...
+        Candidate c;
+        c.entrySize = size;
+        c.icnsFile = bytes.mid(e.offset, e.length);
+        if (const auto m = byType.find(icnsMaskType(e.type)); m != byType.end() && m->second != &e)
+            c.icnsFile += bytes.mid(m->second->offset, m->second->length);
+        c.icnsFile = QByteArray("icns") + be32Bytes(static_cast<quint32>(c.icnsFile.size() + 8)) + c.icnsFile;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<Candidate> otherCandidates(const QByteArray &bytes, std::int64_t deadlineNs)
+{
+    std::vector<Candidate> out;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    for (int i = 0; i < kMaxEntriesExamined && monotonicNs() < deadlineNs; ++i) {
+        Candidate c;
+        c.index = i;
+        if (reader.size().isValid())
+            c.entrySize = std::max(reader.size().width(), reader.size().height());
+        out.push_back(std::move(c));
+        if (!reader.jumpToNextImage())
+            break;
+    }
+    return out;
+}
+
+QImage decode(const QByteArray &bytes, const Candidate &c)
+{
+    QBuffer buffer;
+    buffer.setData(c.icnsFile.isEmpty() ? bytes : c.icnsFile);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, c.icnsFile.isEmpty() ? QByteArray() : QByteArray("icns"));
+    reader.setAllocationLimit(kAllocationLimitMiB);
+    if (c.index > 0 && !reader.jumpToImage(c.index))
+        return QImage();
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
+        return QImage(); // far larger than any icon is drawn: not worth its decoding time and memory
+    ++seams::current::iconDecodeAttempts;
+    return reader.read();
+}
+
 // Reads the entry of an image file nearest to the size, choosing it before decoding where the
-// format tells entry sizes; a null image when no entry decodes.
+// format tells entry sizes; a null image when no entry decodes within the bounds above.
 QImage readNearest(const std::string &path, int size)
 {
-    QImageReader reader(QString::fromStdString(path));
-    const int count = std::max(1, reader.imageCount());
-    struct Candidate {
-        int index;
-        int entrySize; // 0: unknown until decoded
-    };
-    std::vector<Candidate> candidates;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        int s = icnsEntrySize(reader.subType());
-        if (s == 0 && reader.size().isValid())
-            s = std::max(reader.size().width(), reader.size().height());
-        candidates.push_back({i, s});
-    }
+    const std::int64_t startNs = monotonicNs();
+    const std::optional<std::string> file =
+        fileread::readRegularFile(path, kMaxIconFileBytes, fileread::FinalLink::Refuse);
+    if (!file)
+        return QImage();
+    const QByteArray bytes = QByteArray::fromStdString(*file);
+    // An ICNS file is never handed whole to the decoder: each decode would read its whole entry
+    // table again, which made a file of many entries cost quadratic time.
+    std::vector<Candidate> candidates = bytes.startsWith("icns") ? icnsCandidates(bytes, icnsEntries(bytes))
+                                                                 : otherCandidates(bytes, startNs + kDecodeBudgetNs);
     // Nearest first; of two as near, the larger, which scales down better; unknown sizes last.
     std::stable_sort(candidates.begin(), candidates.end(), [size](const Candidate &a, const Candidate &b) {
         if ((a.entrySize == 0) != (b.entrySize == 0))
@@ -78,11 +211,12 @@ QImage readNearest(const std::string &path, int size)
     });
     QImage best;
     int bestDistance = 0;
+    int attempts = 0;
     for (const Candidate &c : candidates) {
-        QImageReader entry(QString::fromStdString(path));
-        if (c.index > 0 && !entry.jumpToImage(c.index))
-            continue;
-        const QImage image = entry.read();
+        if (attempts == kMaxDecodeAttempts || (attempts > 0 && monotonicNs() - startNs > kDecodeBudgetNs))
+            break;
+        ++attempts;
+        const QImage image = decode(bytes, c);
         if (image.isNull())
             continue; // an entry the plugins cannot decode (JPEG 2000, say): the next nearest
         if (c.entrySize != 0)

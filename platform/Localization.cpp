@@ -1,12 +1,12 @@
 #include "Application.h"
 #include "FolderItem.h"
 
+#include "qt/FileRead.h"
 #include "qt/Seams.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -122,6 +122,9 @@ std::map<std::string, std::string> parseStrings(const std::string &text)
     return table;
 }
 
+// A strings file of the launcher's few dozen texts is a few kilobytes.
+constexpr std::size_t kMaxStringsFileBytes = 4 << 20;
+
 struct CachedTable {
     std::int64_t mtimeNs = -1;
     std::map<std::string, std::string> table;
@@ -136,10 +139,7 @@ const std::map<std::string, std::string> *tableFor(const std::string &path)
     const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     CachedTable &entry = cache[path];
     if (entry.mtimeNs != mtime) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        entry.table = parseStrings(ss.str());
+        entry.table = parseStrings(fileread::readRegularFile(path, kMaxStringsFileBytes).value_or(std::string()));
         entry.mtimeNs = mtime;
     }
     return &entry.table;

@@ -17,6 +17,8 @@ std::optional<std::string> language;
 UnhandledExceptionHandler unhandledExceptionHandler;
 EventLoopEnder eventLoopEnder;
 YieldObserver yieldObserver;
+BeforeOpenHook beforeOpenHook;
+std::uint64_t iconDecodeAttempts = 0;
 } // namespace current
 
 void setBundleResourcesFolder(std::optional<std::string> path) { current::bundleResourcesFolder = std::move(path); }
@@ -35,6 +37,9 @@ void setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
 void setEventLoopEnder(EventLoopEnder ender) { current::eventLoopEnder = std::move(ender); }
 
 void setYieldObserver(YieldObserver observer) { current::yieldObserver = std::move(observer); }
+
+void setBeforeOpenHook(BeforeOpenHook hook) { current::beforeOpenHook = std::move(hook); }
+std::uint64_t iconDecodeAttempts() { return current::iconDecodeAttempts; }
 
 void raiseApplicationDeactivate()
 {

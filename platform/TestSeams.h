@@ -63,6 +63,17 @@ void setEventLoopEnder(EventLoopEnder ender);
 using YieldObserver = std::function<void()>;
 void setYieldObserver(YieldObserver observer);
 
+// Reading files
+
+/// Called with a path right before the platform opens that file for reading, after whatever it
+/// checked about the path: a test changes the file there to race the check. Empty: none.
+using BeforeOpenHook = std::function<void(const std::string &path)>;
+void setBeforeOpenHook(BeforeOpenHook hook);
+
+/// The number of times the icon reader has asked an image decoder for a picture, since the
+/// process started.
+std::uint64_t iconDecodeAttempts();
+
 /// Raises the application's deactivate event as the platform does when the application stops
 /// being the active one (another application came to the front).
 void raiseApplicationDeactivate();

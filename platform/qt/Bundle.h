@@ -9,7 +9,8 @@
 namespace platform::bundle {
 
 /// The string values at the top level of a property list file, XML or old-style text (the form
-/// is told by the first character); empty when the file is missing or cannot be parsed.
+/// is told by the first character); empty when the path names no regular file, when the file is
+/// larger than 4 MiB or when it cannot be parsed.
 std::map<std::string, std::string> readPropertyList(const std::string &path);
 
 /// The executable of an application bundle: Contents/MacOS/ + CFBundleExecutable of
@@ -20,7 +21,8 @@ std::optional<std::string> executable(const std::string &bundlePath);
 
 /// The icon file of an application bundle: Contents/Resources/ + CFBundleIconFile of
 /// Contents/Info.plist (".icns" added when it has no extension), else Resources/ + NSIcon of
-/// Resources/Info-gnustep.plist; the first that exists; none when neither names one.
+/// Resources/Info-gnustep.plist; the first that is a file inside the bundle once every link is
+/// resolved, as the path it resolves to; none when neither names one.
 std::optional<std::string> iconFile(const std::string &bundlePath);
 
 } // namespace platform::bundle

@@ -17,5 +17,7 @@ extern std::optional<std::string> language;
 extern UnhandledExceptionHandler unhandledExceptionHandler;
 extern EventLoopEnder eventLoopEnder;
 extern YieldObserver yieldObserver;
+extern BeforeOpenHook beforeOpenHook;
+extern std::uint64_t iconDecodeAttempts;
 
 } // namespace platform::seams::current
