@@ -17,6 +17,7 @@ std::optional<std::string> language;
 UnhandledExceptionHandler unhandledExceptionHandler;
 EventLoopEnder eventLoopEnder;
 YieldObserver yieldObserver;
+std::uint64_t fieldBytesScanned = 0;
 } // namespace current
 
 void setBundleResourcesFolder(std::optional<std::string> path) { current::bundleResourcesFolder = std::move(path); }
@@ -35,6 +36,8 @@ void setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
 void setEventLoopEnder(EventLoopEnder ender) { current::eventLoopEnder = std::move(ender); }
 
 void setYieldObserver(YieldObserver observer) { current::yieldObserver = std::move(observer); }
+
+std::uint64_t fieldBytesScanned() { return current::fieldBytesScanned; }
 
 void raiseApplicationDeactivate()
 {

@@ -63,6 +63,12 @@ void setEventLoopEnder(EventLoopEnder ender);
 using YieldObserver = std::function<void()>;
 void setYieldObserver(YieldObserver observer);
 
+// Launching and the shell.
+
+/// The bytes that CountFields and NthField have stepped over so far, in this process: what walking
+/// the fields of a text costs.
+std::uint64_t fieldBytesScanned();
+
 /// Raises the application's deactivate event as the platform does when the application stops
 /// being the active one (another application came to the front).
 void raiseApplicationDeactivate();

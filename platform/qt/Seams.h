@@ -18,4 +18,7 @@ extern UnhandledExceptionHandler unhandledExceptionHandler;
 extern EventLoopEnder eventLoopEnder;
 extern YieldObserver yieldObserver;
 
+// Launching and the shell.
+extern std::uint64_t fieldBytesScanned;
+
 } // namespace platform::seams::current
