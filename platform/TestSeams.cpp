@@ -18,6 +18,7 @@ UnhandledExceptionHandler unhandledExceptionHandler;
 EventLoopEnder eventLoopEnder;
 YieldObserver yieldObserver;
 std::uint64_t fieldBytesScanned = 0;
+IdentityCheckHook identityCheckHook;
 } // namespace current
 
 void setBundleResourcesFolder(std::optional<std::string> path) { current::bundleResourcesFolder = std::move(path); }
@@ -38,6 +39,7 @@ void setEventLoopEnder(EventLoopEnder ender) { current::eventLoopEnder = std::mo
 void setYieldObserver(YieldObserver observer) { current::yieldObserver = std::move(observer); }
 
 std::uint64_t fieldBytesScanned() { return current::fieldBytesScanned; }
+void setIdentityCheckHook(IdentityCheckHook hook) { current::identityCheckHook = std::move(hook); }
 
 void raiseApplicationDeactivate()
 {

@@ -69,6 +69,12 @@ void setYieldObserver(YieldObserver observer);
 /// the fields of a text costs.
 std::uint64_t fieldBytesScanned();
 
+/// Called with the item's path as FolderItem::StillSameAsListed begins, before it looks at the
+/// path: a test changes the folder there, after the listing and right before a launch uses the
+/// item. An empty function for none.
+using IdentityCheckHook = std::function<void(const std::string &path)>;
+void setIdentityCheckHook(IdentityCheckHook hook);
+
 /// Raises the application's deactivate event as the platform does when the application stops
 /// being the active one (another application came to the front).
 void raiseApplicationDeactivate();

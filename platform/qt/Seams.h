@@ -20,5 +20,6 @@ extern YieldObserver yieldObserver;
 
 // Launching and the shell.
 extern std::uint64_t fieldBytesScanned;
+extern IdentityCheckHook identityCheckHook;
 
 } // namespace platform::seams::current
