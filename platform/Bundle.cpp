@@ -1,9 +1,10 @@
 #include "qt/Bundle.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <climits>
 #include <cstdlib>
 #include <cstdint>
@@ -16,13 +17,27 @@ namespace platform::bundle {
 
 namespace {
 
+// Opened by the bytes of its path: a bundle's name need not be valid UTF-8.
 std::string readAll(const std::string &path)
 {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::string();
-    const QByteArray data = f.readAll();
-    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+    std::string data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            data.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return data;
 }
 
 std::map<std::string, std::string> parseXml(const std::string &text)
