@@ -134,6 +134,8 @@ private slots:
     void sheetClosesOnDeactivation();
     void deactivationWithoutSheet();
     void secondLaunchReusesSheet();
+    void nothingWhenChangedSinceListing_data();
+    void nothingWhenChangedSinceListing();
 
 private:
     Ref<Window1> start(const std::string &resources = bkftest::bundleResources());
@@ -160,6 +162,7 @@ void TestLaunch::init()
 
 void TestLaunch::cleanup()
 {
+    seams::setIdentityCheckHook({});
     bkftest::stopLauncher();
     ::unsetenv("BKF_SHELL");
     m_dir.reset();
@@ -473,6 +476,47 @@ void TestLaunch::secondLaunchReusesSheet()
     const int remaining = second->Timer1->impl().timer->remainingTime();
     QVERIFY2(remaining >= 0 && remaining < 900, qPrintable(QString::number(remaining)));
     QCOMPARE(m_rec.started.size(), std::size_t(2));
+}
+
+void TestLaunch::nothingWhenChangedSinceListing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("swapped for a link") << "link";
+    QTest::newRow("deleted") << "delete";
+    QTest::newRow("renamed away") << "rename";
+}
+
+void TestLaunch::nothingWhenChangedSinceListing()
+{
+    // The selected bundle changes after the list was built, right before the launch looks at it:
+    // no permissions command, no sheet, no start.
+    QFETCH(QString, change);
+    const std::string victim = m_dir->makeFolder("victim");
+    Ref<Window1> w = start();
+    QVERIFY(w);
+    w->ListBox1->ListIndex(0);
+    const std::string alpha = m_apps + "/" + kAlpha;
+    seams::setIdentityCheckHook([&](const std::string &) {
+        if (change == "link")
+            QVERIFY(::rename(alpha.c_str(), m_dir->file("moved").c_str()) == 0 &&
+                    ::symlink(victim.c_str(), alpha.c_str()) == 0);
+        else if (change == "delete")
+            QVERIFY(QDir(QString::fromStdString(alpha)).removeRecursively());
+        else
+            QVERIFY(::rename(alpha.c_str(), (m_apps + "/Gamma.app").c_str()) == 0);
+    });
+    QTest::keyClick(bkftest::qwindow(w), Qt::Key_Return);
+    QTest::qWait(20);
+    QVERIFY(m_rec.shell.empty());
+    QVERIFY(m_rec.started.empty());
+    QVERIFY(!openSheet());
+
+    // Unchanged, the other bundle launches as before.
+    seams::setIdentityCheckHook({});
+    w->ListBox1->ListIndex(1);
+    QTest::keyClick(bkftest::qwindow(w), Qt::Key_Return);
+    QCOMPARE(m_rec.shell.size(), std::size_t(1));
+    QCOMPARE(m_rec.started.size(), std::size_t(1));
 }
 
 QTEST_MAIN(TestLaunch)
