@@ -100,7 +100,10 @@ public:
     PictureRef IconMask(int size, int flags = 0) const;
 
     /// Opens the item: starts an application (a bundle's executable, or an executable file) as a
-    /// detached process. The outcome is not reported.
+    /// detached process in a session of its own, from the bytes of its path, in the bundle's folder
+    /// (an executable file: in the folder that holds it). It is never the launcher's child and
+    /// leaves no zombie. Nothing starts for a bundle whose program is missing or lies outside it.
+    /// The outcome is not reported.
     void Launch(bool activate = true) const;
 
     /// Reads the item as an image file; none when it is missing or holds no readable picture.
