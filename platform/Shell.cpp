@@ -112,9 +112,10 @@ int openPidFd(pid_t pid)
 #endif
 }
 
-// Runs program -c line with standard input from /dev/null, in a session of its own (so with no
-// controlling terminal: sudo cannot wait for a password on the terminal the launcher came
-// from), standard error shared with the launcher's; gives what it wrote on standard output.
+// Runs program -c line (a program named without a folder is looked up in PATH) with standard
+// input from /dev/null, in a session of its own (so with no controlling terminal: sudo cannot
+// wait for a password on the terminal the launcher came from), standard error shared with the
+// launcher's; gives what it wrote on standard output.
 std::string run(const std::string &program, const std::string &line)
 {
     int out[2];
@@ -136,7 +137,7 @@ std::string run(const std::string &program, const std::string &line)
     std::string programArg = program, dashC = "-c", lineArg = line;
     char *argv[] = {programArg.data(), dashC.data(), lineArg.data(), nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
+    const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(out[1]);
