@@ -4,10 +4,10 @@
 
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -352,7 +352,7 @@ void TestLaunchPath::shellKeepsResultAndBytes()
 void TestLaunchPath::shellWaitPaintsButServesNoInput()
 {
     bkftest::TempDir d;
-    const std::string shell = d.writeFile("shell", "#!/bin/sh\nsleep 0.8\necho done\n");
+    const std::string shell = d.writeFile("shell", "#!/bin/sh\nsleep 1.5\necho done\n");
     ::chmod(shell.c_str(), 0755);
     ::setenv("BKF_SHELL", shell.c_str(), 1);
     Probe probe;
