@@ -15,8 +15,8 @@ void BM_RemountParse(benchmark::State &state)
     const int lines = static_cast<int>(state.range(0));
     std::string table;
     for (int i = 0; i < lines; ++i)
-        table += "/dev/disk" + std::to_string(i) + "s1 on /Volumes/Disk " + std::to_string(i) +
-                 " (hfs, local, journaled)\n";
+        table +=
+            "/dev/disk" + std::to_string(i) + "s1 on /Volumes/Disk " + std::to_string(i) + " (hfs, local, journaled)\n";
     std::int64_t commands = 0;
     platform::seams::setShellRunner([&](const std::string &line) {
         if (line == "mount")

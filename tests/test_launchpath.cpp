@@ -195,25 +195,29 @@ void TestLaunchPath::programStaysInsideTheBundle_data()
     QTest::addColumn<std::string>("flat");
     QTest::addColumn<std::string>("link");
     QTest::addColumn<std::string>("expected");
-    QTest::newRow("plain name") << std::string("run") << std::string() << std::string() << std::string("A.app/Contents/MacOS/run");
+    QTest::newRow("plain name") << std::string("run") << std::string() << std::string()
+                                << std::string("A.app/Contents/MacOS/run");
     QTest::newRow("name in a subfolder") << std::string("sub/run") << std::string() << std::string()
                                          << std::string("A.app/Contents/MacOS/sub/run");
-    QTest::newRow("climbs out and back in") << std::string("../../../A.app/Contents/MacOS/run") << std::string()
-                                            << std::string() << std::string("A.app/Contents/MacOS/../../../A.app/Contents/MacOS/run");
+    QTest::newRow("climbs out and back in")
+        << std::string("../../../A.app/Contents/MacOS/run") << std::string() << std::string()
+        << std::string("A.app/Contents/MacOS/../../../A.app/Contents/MacOS/run");
     QTest::newRow("climbs out") << std::string("../../../outside") << std::string() << std::string() << std::string();
     QTest::newRow("absolute") << std::string("@/outside") << std::string() << std::string() << std::string();
     QTest::newRow("into a sibling whose name starts alike")
         << std::string("../../../A.appx/run") << std::string() << std::string() << std::string();
-    QTest::newRow("flattened climbs out") << std::string() << std::string("../outside") << std::string() << std::string();
+    QTest::newRow("flattened climbs out")
+        << std::string() << std::string("../outside") << std::string() << std::string();
     QTest::newRow("flattened absolute") << std::string() << std::string("@/outside") << std::string() << std::string();
-    QTest::newRow("flattened plain") << std::string() << std::string("run") << std::string() << std::string("A.app/run");
-    QTest::newRow("link inside pointing out") << std::string("out") << std::string()
-                                              << std::string("A.app/Contents/MacOS/out=outside") << std::string();
-    QTest::newRow("link inside pointing inside") << std::string("alias") << std::string()
-                                                 << std::string("A.app/Contents/MacOS/alias=A.app/Contents/MacOS/run")
-                                                 << std::string("A.app/Contents/MacOS/alias");
-    QTest::newRow("program folder a link out") << std::string("tool") << std::string()
-                                               << std::string("A.app/Contents/MacOS=bin") << std::string();
+    QTest::newRow("flattened plain") << std::string() << std::string("run") << std::string()
+                                     << std::string("A.app/run");
+    QTest::newRow("link inside pointing out")
+        << std::string("out") << std::string() << std::string("A.app/Contents/MacOS/out=outside") << std::string();
+    QTest::newRow("link inside pointing inside")
+        << std::string("alias") << std::string() << std::string("A.app/Contents/MacOS/alias=A.app/Contents/MacOS/run")
+        << std::string("A.app/Contents/MacOS/alias");
+    QTest::newRow("program folder a link out")
+        << std::string("tool") << std::string() << std::string("A.app/Contents/MacOS=bin") << std::string();
     // A name that leaves counts as missing: the next candidate, the bundle's own name, starts.
     QTest::newRow("leaves, but the bundle's name is there")
         << std::string("../../../outside") << std::string() << std::string("A.app/A=A.app/Contents/MacOS/run")
@@ -291,7 +295,8 @@ void TestLaunchPath::stillSameAsListed()
         if (change == "touch")
             writeBytes(foo + "/Contents/new", "x");
         else if (change == "link")
-            QVERIFY(::rename(foo.c_str(), d.file("x").c_str()) == 0 && ::symlink(d.file("victim").c_str(), foo.c_str()) == 0);
+            QVERIFY(::rename(foo.c_str(), d.file("x").c_str()) == 0 &&
+                    ::symlink(d.file("victim").c_str(), foo.c_str()) == 0);
         else if (change == "delete")
             QVERIFY(QDir(QString::fromStdString(foo)).removeRecursively());
         else if (change == "rename")
@@ -312,10 +317,11 @@ void TestLaunchPath::shellCommandHasNoTerminal()
     // and whether it could open a terminal.
     bkftest::TempDir d;
     const std::string log = d.file("log");
-    const std::string shell = d.writeFile(
-        "shell", "#!/bin/bash\n{ readlink /proc/self/fd/0\n"
-                 "  read -r _ _ _ sid tty _ < <(sed 's/.*) //' /proc/$$/stat); echo \"$sid $tty\"\n"
-                 "  if ( : < /dev/tty ) 2>/dev/null; then echo tty; else echo no-tty; fi; } > '" + log + "'\n");
+    const std::string shell =
+        d.writeFile("shell", "#!/bin/bash\n{ readlink /proc/self/fd/0\n"
+                             "  read -r _ _ _ sid tty _ < <(sed 's/.*) //' /proc/$$/stat); echo \"$sid $tty\"\n"
+                             "  if ( : < /dev/tty ) 2>/dev/null; then echo tty; else echo no-tty; fi; } > '" +
+                                 log + "'\n");
     ::chmod(shell.c_str(), 0755);
     ::setenv("BKF_SHELL", shell.c_str(), 1);
     Shell().Execute("sudo chmod -R 777 $'/x'/");
@@ -325,7 +331,7 @@ void TestLaunchPath::shellCommandHasNoTerminal()
     const QList<QByteArray> session = lines[1].split(' ');
     QCOMPARE(session.size(), 2);
     QVERIFY2(session[0].toInt() != ::getsid(0), lines[1].constData()); // a session of its own
-    QCOMPARE(session[1], QByteArray("0"));                              // no controlling terminal
+    QCOMPARE(session[1], QByteArray("0"));                             // no controlling terminal
     QCOMPARE(lines[2], QByteArray("no-tty"));
 }
 
