@@ -52,8 +52,8 @@ private:
     // Where the last field of this text was found, for one separator.
     struct FieldMemo {
         std::string separator;
-        std::int64_t index = 0; // the field, counted from 1; 0 for none yet
-        std::size_t begin = 0;  // its first byte
+        std::int64_t index = 0;  // the field, counted from 1; 0 for none yet
+        std::size_t begin = 0;   // its first byte
         std::int64_t count = -1; // the number of fields; -1 until counted
     };
     // Copies and moves start without a memo: it describes the bytes of one object.

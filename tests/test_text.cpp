@@ -124,7 +124,8 @@ void TestText::fieldWalks()
         QCOMPARE(CountFields(t, String(separator)), static_cast<std::int64_t>(expected.size()));
         const std::string want = i >= 1 && i <= static_cast<int>(expected.size()) ? expected[i - 1] : std::string();
         QCOMPARE(NthField(t, String(separator), i).bytes(), want);
-        QCOMPARE(NthField(t, String(" "), 2).bytes(), splitFields(text, " ").size() > 1 ? splitFields(text, " ")[1] : "");
+        QCOMPARE(NthField(t, String(" "), 2).bytes(),
+                 splitFields(text, " ").size() > 1 ? splitFields(text, " ")[1] : "");
         QCOMPARE(NthField(t, String(separator), i).bytes(), want);
     }
     // A copy and a text grown from it answer for their own bytes.
@@ -150,9 +151,8 @@ void TestText::walkingFieldsCostsOnePass()
         lines += NthField(text, Chr(10), i).empty() ? 0 : 1;
     QCOMPARE(lines, 20000);
     const std::uint64_t scanned = seams::fieldBytesScanned() - before;
-    QVERIFY2(scanned <= 4 * output.size(), qPrintable(QStringLiteral("%1 bytes scanned over a text of %2")
-                                                           .arg(scanned)
-                                                           .arg(output.size())));
+    QVERIFY2(scanned <= 4 * output.size(),
+             qPrintable(QStringLiteral("%1 bytes scanned over a text of %2").arg(scanned).arg(output.size())));
 }
 
 void TestText::slicing()
