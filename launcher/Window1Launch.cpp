@@ -22,6 +22,11 @@ void Window1::LaunchApp()
     if (row < 0 || row > apps.LastIndex())
         return;
     const FolderItemRef item = apps(row);
+    // The folder may have changed since the list was built. A bundle swapped for a link would have
+    // the permissions of whatever the link points to opened, and one that went away has nothing to
+    // launch: only the object the user chose from the list goes on.
+    if (!item->StillSameAsListed())
+        return;
 
     {
         auto sh = Ref<Shell>::make();

@@ -315,12 +315,24 @@ std::map<std::string, std::string> readPropertyList(const std::string &path)
 
 std::optional<std::string> executable(const std::string &bundlePath)
 {
+    // A property list is the bundle's own say, and it may name any path: only a program that
+    // lies inside the bundle, once every link is followed, is the bundle's program.
+    char resolvedBundle[PATH_MAX];
+    if (!::realpath(bundlePath.c_str(), resolvedBundle))
+        return std::nullopt;
+    const std::string inside = std::string(resolvedBundle) == "/" ? "/" : std::string(resolvedBundle) + "/";
+    auto withinBundle = [&](const std::string &candidate) {
+        char resolved[PATH_MAX];
+        return ::realpath(candidate.c_str(), resolved) && std::string(resolved).compare(0, inside.size(), inside) == 0;
+    };
+    auto relativeName = [](const std::string &name) { return usableName(name) && name.front() != '/'; };
+
     std::vector<std::string> candidates;
     const std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleExecutable");
-    if (usableName(named))
+    if (relativeName(named))
         candidates.push_back(bundlePath + "/Contents/MacOS/" + named);
     const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSExecutable");
-    if (usableName(flat))
+    if (relativeName(flat))
         candidates.push_back(bundlePath + "/" + flat);
     const std::string base = bundleBaseName(bundlePath);
     if (usableName(base)) {
@@ -328,7 +340,7 @@ std::optional<std::string> executable(const std::string &bundlePath)
         candidates.push_back(bundlePath + "/" + base);
     }
     for (const std::string &c : candidates) {
-        if (isExecutableFile(c))
+        if (isExecutableFile(c) && withinBundle(c))
             return c;
     }
     return std::nullopt;

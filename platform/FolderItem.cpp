@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QImageReader>
 #include <QLocale>
 #include <QTimeZone>
@@ -234,16 +235,34 @@ FolderItemRef FolderItem::Item(std::int32_t index) const
     const Entry &e = m_entries[static_cast<std::size_t>(index - 1)];
     std::string entry = joinPath(m_path, e.name);
     if (!e.maybeLink)
-        return FolderItemRef::make(std::move(entry));
+        return makeListed(std::move(entry));
     struct stat st;
     if (::lstat(entry.c_str(), &st) != 0)
         return nullptr; // gone since the folder was read
     if (!S_ISLNK(st.st_mode))
-        return FolderItemRef::make(std::move(entry));
+        return makeListed(std::move(entry));
     char resolved[PATH_MAX];
     if (!::realpath(entry.c_str(), resolved))
         return nullptr; // dangling, or a loop
-    return FolderItemRef::make(std::string(resolved));
+    return makeListed(std::string(resolved));
+}
+
+FolderItemRef FolderItem::makeListed(std::string path)
+{
+    FolderItemRef item = FolderItemRef::make(std::move(path));
+    item->m_fromListing = true;
+    item->m_listedIdentity = currentIdentity(item->m_path);
+    return item;
+}
+
+bool FolderItem::StillSameAsListed() const
+{
+    if (seams::current::identityCheckHook)
+        seams::current::identityCheckHook(m_path);
+    const std::optional<FileIdentity> now = currentIdentity(m_path);
+    if (!m_fromListing)
+        return now.has_value();
+    return now && m_listedIdentity && sameObject(*m_listedIdentity, *now);
 }
 
 std::optional<std::int64_t> FolderItem::LargeLength() const
@@ -454,7 +473,14 @@ FolderItemRef _GetApplicationBundleResources()
         const std::string &p = *seams::current::bundleResourcesFolder;
         return p.empty() ? nullptr : FolderItemRef::make(p);
     }
-    const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+    // The bytes of the executable's path: a bundle's name need not be valid UTF-8.
+    std::string exeDir;
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof exe)
+        exeDir = parentPath(std::string(exe, static_cast<std::size_t>(n)));
+    else
+        exeDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     const std::string contents = parentPath(exeDir);
     if (exeDir.size() < 6 || exeDir.substr(exeDir.size() - 6) != "/MacOS" || contents.size() < 9 ||
         contents.substr(contents.size() - 9) != "/Contents")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "Graphics.h"
 #include "Ref.h"
 #include "String.h"
@@ -70,7 +71,13 @@ public:
     std::int32_t Count() const;
     /// Entry i of this folder, counted from 1, with aliases resolved; none when i is out of range,
     /// when the entry has gone, or when its alias leads nowhere (a dangling link or a link loop).
+    /// The item remembers which object its path named at that moment (see StillSameAsListed).
     FolderItemRef Item(std::int32_t index) const;
+    /// True when the item's path still names the object it named when Item(i) made the item: the
+    /// same device and inode, and not a symbolic link now unless it was one then. False when the
+    /// object has gone, was renamed away or replaced, or had already gone at the listing. An item
+    /// not made by a listing has nothing to compare with: true while it exists.
+    bool StillSameAsListed() const;
 
     /// The data length through a read-only stream; none when the stream cannot be opened (the
     /// item is missing or is no regular file).
@@ -96,7 +103,10 @@ public:
     PictureRef IconMask(int size, int flags = 0) const;
 
     /// Opens the item: starts an application (a bundle's executable, or an executable file) as a
-    /// detached process. The outcome is not reported.
+    /// detached process in a session of its own, from the bytes of its path, in the bundle's folder
+    /// (an executable file: in the folder that holds it). It is never the launcher's child and
+    /// leaves no zombie. Nothing starts for a bundle whose program is missing or lies outside it.
+    /// The outcome is not reported.
     void Launch(bool activate = true) const;
 
     /// Reads the item as an image file; none when it is missing, is no regular file, is larger
@@ -107,10 +117,14 @@ public:
 
 private:
     void refreshListing() const;
+    /// An item made by the listing, with the identity of what its path names now.
+    static FolderItemRef makeListed(std::string path);
     /// The item's stat, kept for a millisecond; nullptr when it cannot be had.
     const struct ::stat *status() const;
 
     std::string m_path;
+    bool m_fromListing = false;
+    std::optional<FileIdentity> m_listedIdentity;
     // Cached listing of a folder, with the folder's state when it was read.
     struct Entry {
         std::string name;

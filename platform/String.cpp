@@ -1,5 +1,7 @@
 #include "String.h"
 
+#include "qt/Seams.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -37,6 +39,7 @@ std::size_t findFolded(std::string_view text, std::string_view find, std::size_t
 
 String &String::operator+=(const String &other)
 {
+    m_fields.memo.reset();
     if (m_bytes.empty() && m_encoding == Encoding::Unknown)
         m_encoding = other.m_encoding;
     m_bytes += other.m_bytes;
@@ -101,16 +104,32 @@ std::int64_t LenB(const String &text)
     return static_cast<std::int64_t>(text.size());
 }
 
+namespace {
+// findFolded for the field operations, which keep the count of the bytes they step over.
+std::size_t findSeparator(std::string_view text, std::string_view separator, std::size_t from)
+{
+    const std::size_t at = findFolded(text, separator, from);
+    seams::current::fieldBytesScanned += (at == std::string_view::npos ? text.size() : at + separator.size()) - from;
+    return at;
+}
+} // namespace
+
 std::int64_t CountFields(const String &text, const String &separator)
 {
     if (separator.empty())
         return 1;
+    auto &memo = text.m_fields.memo;
+    if (memo && memo->separator == separator.bytes() && memo->count >= 0)
+        return memo->count;
     std::int64_t n = 1;
     std::size_t pos = 0;
-    while ((pos = findFolded(text.bytes(), separator.bytes(), pos)) != std::string_view::npos) {
+    while ((pos = findSeparator(text.bytes(), separator.bytes(), pos)) != std::string_view::npos) {
         ++n;
         pos += separator.size();
     }
+    if (!memo || memo->separator != separator.bytes())
+        memo = std::make_unique<String::FieldMemo>(String::FieldMemo{separator.bytes()});
+    memo->count = n;
     return n;
 }
 
@@ -120,14 +139,31 @@ String NthField(const String &text, const String &separator, std::int64_t index)
         return String(std::string(), text.encoding());
     if (separator.empty())
         return index == 1 ? text : String(std::string(), text.encoding());
+    auto &memo = text.m_fields.memo;
+    if (!memo || memo->separator != separator.bytes())
+        memo = std::make_unique<String::FieldMemo>(String::FieldMemo{separator.bytes()});
+    if (memo->count >= 0 && index > memo->count)
+        return String(std::string(), text.encoding());
+    // Walking the fields in order starts each search where the last field began.
+    std::int64_t i = 1;
     std::size_t begin = 0;
-    for (std::int64_t i = 1; i < index; ++i) {
-        const std::size_t at = findFolded(text.bytes(), separator.bytes(), begin);
-        if (at == std::string_view::npos)
+    if (memo->index >= 1 && memo->index <= index) {
+        i = memo->index;
+        begin = memo->begin;
+    }
+    for (; i < index; ++i) {
+        const std::size_t at = findSeparator(text.bytes(), separator.bytes(), begin);
+        if (at == std::string_view::npos) {
+            memo->count = i;
             return String(std::string(), text.encoding());
+        }
         begin = at + separator.size();
     }
-    const std::size_t end = findFolded(text.bytes(), separator.bytes(), begin);
+    memo->index = index;
+    memo->begin = begin;
+    const std::size_t end = findSeparator(text.bytes(), separator.bytes(), begin);
+    if (end == std::string_view::npos)
+        memo->count = index;
     return String(text.bytes().substr(begin, end == std::string_view::npos ? std::string::npos : end - begin),
                   text.encoding());
 }

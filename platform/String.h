@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ inline constexpr Encoding ASCII = Encoding::ASCII;
 } // namespace Encodings
 
 /// A text: a string of bytes tagged with an encoding.
+///
+/// A text remembers where its last field was found (CountFields, NthField), so that walking its
+/// fields one after the other costs one pass over the text. The memory is not shared between
+/// copies, and a text is used by one thread at a time.
 ///
 /// Equality between texts is the platform's default text comparison: the bytes are compared with
 /// ASCII letters taken without regard to case ("APPL" equals "appl"); every other byte must match.
@@ -41,8 +46,31 @@ public:
     friend bool operator==(const String &a, const char *b) { return a == String(b); }
 
 private:
+    friend std::int64_t CountFields(const String &text, const String &separator);
+    friend String NthField(const String &text, const String &separator, std::int64_t index);
+
+    // Where the last field of this text was found, for one separator.
+    struct FieldMemo {
+        std::string separator;
+        std::int64_t index = 0;  // the field, counted from 1; 0 for none yet
+        std::size_t begin = 0;   // its first byte
+        std::int64_t count = -1; // the number of fields; -1 until counted
+    };
+    // Copies and moves start without a memo: it describes the bytes of one object.
+    struct FieldMemoHolder {
+        FieldMemoHolder() = default;
+        FieldMemoHolder(const FieldMemoHolder &) {}
+        FieldMemoHolder &operator=(const FieldMemoHolder &)
+        {
+            memo.reset();
+            return *this;
+        }
+        std::unique_ptr<FieldMemo> memo;
+    };
+
     std::string m_bytes;
     Encoding m_encoding = Encoding::Unknown;
+    mutable FieldMemoHolder m_fields;
 };
 
 /// The default text comparison: true when both texts hold the same bytes, ASCII letters ignoring case.

@@ -63,6 +63,7 @@ void setEventLoopEnder(EventLoopEnder ender);
 using YieldObserver = std::function<void()>;
 void setYieldObserver(YieldObserver observer);
 
+<<<<<<< HEAD
 // Reading files
 
 /// Called with a path right before the platform opens that file for reading, after whatever it
@@ -73,6 +74,19 @@ void setBeforeOpenHook(BeforeOpenHook hook);
 /// The number of times the icon reader has asked an image decoder for a picture, since the
 /// process started.
 std::uint64_t iconDecodeAttempts();
+=======
+// Launching and the shell.
+
+/// The bytes that CountFields and NthField have stepped over so far, in this process: what walking
+/// the fields of a text costs.
+std::uint64_t fieldBytesScanned();
+
+/// Called with the item's path as FolderItem::StillSameAsListed begins, before it looks at the
+/// path: a test changes the folder there, after the listing and right before a launch uses the
+/// item. An empty function for none.
+using IdentityCheckHook = std::function<void(const std::string &path)>;
+void setIdentityCheckHook(IdentityCheckHook hook);
+>>>>>>> launch
 
 /// Raises the application's deactivate event as the platform does when the application stops
 /// being the active one (another application came to the front).

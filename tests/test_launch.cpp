@@ -17,8 +17,11 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -134,6 +137,9 @@ private slots:
     void sheetClosesOnDeactivation();
     void deactivationWithoutSheet();
     void secondLaunchReusesSheet();
+    void launchesABundleWhoseNameIsNotUtf8();
+    void nothingWhenChangedSinceListing_data();
+    void nothingWhenChangedSinceListing();
 
 private:
     Ref<Window1> start(const std::string &resources = bkftest::bundleResources());
@@ -160,6 +166,7 @@ void TestLaunch::init()
 
 void TestLaunch::cleanup()
 {
+    seams::setIdentityCheckHook({});
     bkftest::stopLauncher();
     ::unsetenv("BKF_SHELL");
     m_dir.reset();
@@ -473,6 +480,91 @@ void TestLaunch::secondLaunchReusesSheet()
     const int remaining = second->Timer1->impl().timer->remainingTime();
     QVERIFY2(remaining >= 0 && remaining < 900, qPrintable(QString::number(remaining)));
     QCOMPARE(m_rec.started.size(), std::size_t(2));
+}
+
+void TestLaunch::launchesABundleWhoseNameIsNotUtf8()
+{
+    // "D\xe9lta.app", a Latin-1 byte: made byte for byte, as Qt's file names are Unicode. Its
+    // program records the folder it was started in.
+    const std::string bundle = m_apps + "/D\xe9lta.app";
+    const std::string marker = m_dir->file("markers/delta");
+    for (const std::string &folder : {bundle, bundle + "/Contents", bundle + "/Contents/MacOS"})
+        QVERIFY(::mkdir(folder.c_str(), 0755) == 0);
+    auto write = [](const std::string &path, const std::string &bytes, mode_t mode) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        return fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+               ::close(fd) == 0;
+    };
+    QVERIFY(write(bundle + "/Contents/Info.plist",
+                  "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleExecutable</key>\n"
+                  "\t<string>app</string>\n</dict>\n</plist>\n",
+                  0644));
+    QVERIFY(write(bundle + "/Contents/MacOS/app",
+                  "#!/bin/sh\nprintf '%s' \"$PWD\" > '" + marker + ".tmp'\nmv '" + marker + ".tmp' '" + marker + "'\n",
+                  0755));
+    Ref<Window1> w = start();
+    QVERIFY(w);
+    seams::setProcessStarter({}); // the real start
+    int row = -1;
+    for (int i = 0; i < w->apps.Count(); ++i) {
+        if (w->apps(i)->Name().bytes() == "D\xe9lta.app")
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    w->ListBox1->ListIndex(row);
+    QTest::keyClick(bkftest::qwindow(w), Qt::Key_Return);
+    QCOMPARE(m_rec.shell.size(), std::size_t(1));
+    QCOMPARE(bashWords(m_rec.shell[0].substr(std::string("sudo chmod -R 777 ").size())),
+             std::vector<std::string>{bundle + "/"});
+    QTRY_VERIFY_WITH_TIMEOUT(::access(marker.c_str(), F_OK) == 0, 5000);
+    std::string recorded;
+    if (FILE *f = std::fopen(marker.c_str(), "rb")) {
+        char buf[4096];
+        recorded.assign(buf, std::fread(buf, 1, sizeof buf, f));
+        std::fclose(f);
+    }
+    QCOMPARE(recorded, bundle);
+}
+
+void TestLaunch::nothingWhenChangedSinceListing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("swapped for a link") << "link";
+    QTest::newRow("deleted") << "delete";
+    QTest::newRow("renamed away") << "rename";
+}
+
+void TestLaunch::nothingWhenChangedSinceListing()
+{
+    // The selected bundle changes after the list was built, right before the launch looks at it:
+    // no permissions command, no sheet, no start.
+    QFETCH(QString, change);
+    const std::string victim = m_dir->makeFolder("victim");
+    Ref<Window1> w = start();
+    QVERIFY(w);
+    w->ListBox1->ListIndex(0);
+    const std::string alpha = m_apps + "/" + kAlpha;
+    seams::setIdentityCheckHook([&](const std::string &) {
+        if (change == "link")
+            QVERIFY(::rename(alpha.c_str(), m_dir->file("moved").c_str()) == 0 &&
+                    ::symlink(victim.c_str(), alpha.c_str()) == 0);
+        else if (change == "delete")
+            QVERIFY(QDir(QString::fromStdString(alpha)).removeRecursively());
+        else
+            QVERIFY(::rename(alpha.c_str(), (m_apps + "/Gamma.app").c_str()) == 0);
+    });
+    QTest::keyClick(bkftest::qwindow(w), Qt::Key_Return);
+    QTest::qWait(20);
+    QVERIFY(m_rec.shell.empty());
+    QVERIFY(m_rec.started.empty());
+    QVERIFY(!openSheet());
+
+    // Unchanged, the other bundle launches as before.
+    seams::setIdentityCheckHook({});
+    w->ListBox1->ListIndex(1);
+    QTest::keyClick(bkftest::qwindow(w), Qt::Key_Return);
+    QCOMPARE(m_rec.shell.size(), std::size_t(1));
+    QCOMPARE(m_rec.started.size(), std::size_t(1));
 }
 
 QTEST_MAIN(TestLaunch)

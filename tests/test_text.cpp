@@ -12,6 +12,7 @@ using namespace platform;
 namespace S = gBrackenfoldLanguageStrings;
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 class TestText final : public QObject {
     Q_OBJECT
@@ -19,6 +20,9 @@ class TestText final : public QObject {
 private slots:
     void fields_data();
     void fields();
+    void fieldWalks_data();
+    void fieldWalks();
+    void walkingFieldsCostsOnePass();
     void slicing();
     void comparisonIgnoresAsciiCaseOnly();
     void replaceAndTrim();
@@ -53,6 +57,13 @@ void TestText::fields_data()
     QTest::newRow("last of several") << std::string("Disk (2) (msdos, local)") << std::string("(") << 3 << 3
                                      << std::string("msdos, local)");
     QTest::newRow("separator case") << std::string("x ON y") << std::string(" on ") << 2 << 2 << std::string("y");
+    QTest::newRow("empty fields") << std::string("::a::") << std::string(":") << 5 << 3 << std::string("a");
+    QTest::newRow("empty field between long separators")
+        << std::string("a<->>b<-><->c") << std::string("<->") << 4 << 3 << std::string("");
+    QTest::newRow("index 0") << std::string("a,b") << std::string(",") << 2 << 0 << std::string();
+    QTest::newRow("index past the end") << std::string("a,b") << std::string(",") << 2 << 3 << std::string();
+    QTest::newRow("overlapping separator") << std::string("xaaay") << std::string("aa") << 2 << 2 << std::string("ay");
+    QTest::newRow("empty separator") << std::string("a,b") << std::string() << 1 << 1 << std::string("a,b");
 }
 
 void TestText::fields()
@@ -64,6 +75,84 @@ void TestText::fields()
     QFETCH(std::string, field);
     QCOMPARE(CountFields(String(text), String(separator)), count);
     QCOMPARE(NthField(String(text), String(separator), index).bytes(), field);
+}
+
+// The fields of a text by a plain split, to compare the platform's walks with.
+static std::vector<std::string> splitFields(const std::string &text, const std::string &separator)
+{
+    std::vector<std::string> out;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t at = std::string::npos;
+        for (std::size_t i = begin; i + separator.size() <= text.size(); ++i) {
+            if (TextEquals(std::string_view(text).substr(i, separator.size()), separator)) {
+                at = i;
+                break;
+            }
+        }
+        out.push_back(text.substr(begin, at == std::string::npos ? std::string::npos : at - begin));
+        if (at == std::string::npos)
+            return out;
+        begin = at + separator.size();
+    }
+}
+
+void TestText::fieldWalks_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::string>("separator");
+    QTest::addColumn<std::vector<int>>("order");
+    const std::string lines = "/dev/a on / (x)\n\ndevfs on /dev (y)\n/dev/b on /V (z)\n";
+    const std::string text = "one :: two ::::three:: FOUR ::";
+    QTest::newRow("forwards, past the end") << lines << std::string("\n") << std::vector<int>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("backwards") << lines << std::string("\n") << std::vector<int>{6, 5, 4, 3, 2, 1, 0};
+    QTest::newRow("jumps and repeats") << text << std::string("::") << std::vector<int>{3, 3, 1, 5, 2, 9, 4, 6, 1};
+    QTest::newRow("past the end first") << text << std::string("::") << std::vector<int>{8, 2, 7, 6};
+    QTest::newRow("long separator") << text << std::string(" ::") << std::vector<int>{1, 2, 3, 2, 4, 5};
+}
+
+void TestText::fieldWalks()
+{
+    QFETCH(std::string, text);
+    QFETCH(std::string, separator);
+    QFETCH(std::vector<int>, order);
+    const std::vector<std::string> expected = splitFields(text, separator);
+    // One text object walked in the order given, with the count asked in between and another
+    // separator used on the same text now and then: every answer is the plain split's.
+    const String t(text);
+    for (const int i : order) {
+        QCOMPARE(CountFields(t, String(separator)), static_cast<std::int64_t>(expected.size()));
+        const std::string want = i >= 1 && i <= static_cast<int>(expected.size()) ? expected[i - 1] : std::string();
+        QCOMPARE(NthField(t, String(separator), i).bytes(), want);
+        QCOMPARE(NthField(t, String(" "), 2).bytes(),
+                 splitFields(text, " ").size() > 1 ? splitFields(text, " ")[1] : "");
+        QCOMPARE(NthField(t, String(separator), i).bytes(), want);
+    }
+    // A copy and a text grown from it answer for their own bytes.
+    String grown = t;
+    QCOMPARE(NthField(grown, String(separator), 2).bytes(), expected.size() > 1 ? expected[1] : "");
+    grown += String(separator + "tail");
+    QCOMPARE(CountFields(grown, String(separator)), static_cast<std::int64_t>(expected.size() + 1));
+    QCOMPARE(NthField(grown, String(separator), static_cast<std::int64_t>(expected.size() + 1)).bytes(),
+             std::string("tail"));
+}
+
+void TestText::walkingFieldsCostsOnePass()
+{
+    // The remount's loop over the output of "mount": the count asked before every line, then the
+    // line. Over 20,000 lines the field search steps over each byte a few times, not once per line.
+    std::string output;
+    for (int i = 0; i < 20000; ++i)
+        output += "/dev/disk" + std::to_string(i) + " on /Volumes/Disk " + std::to_string(i) + " (hfs, local)\n";
+    const String text(output);
+    const std::uint64_t before = seams::fieldBytesScanned();
+    std::int64_t lines = 0;
+    for (std::int64_t i = 1; i <= CountFields(text, Chr(10)); ++i)
+        lines += NthField(text, Chr(10), i).empty() ? 0 : 1;
+    QCOMPARE(lines, 20000);
+    const std::uint64_t scanned = seams::fieldBytesScanned() - before;
+    QVERIFY2(scanned <= 4 * output.size(),
+             qPrintable(QStringLiteral("%1 bytes scanned over a text of %2").arg(scanned).arg(output.size())));
 }
 
 void TestText::slicing()

@@ -15,8 +15,9 @@ std::map<std::string, std::string> readPropertyList(const std::string &path);
 
 /// The executable of an application bundle: Contents/MacOS/ + CFBundleExecutable of
 /// Contents/Info.plist; the bundle's top + NSExecutable of Resources/Info-gnustep.plist; else the
-/// bundle's name without ".app" in either place. The first of these that is an executable file;
-/// none when there is none.
+/// bundle's name without ".app" in either place. The first of these that is an executable file
+/// inside the bundle once every link is followed: a name that is absolute, climbs out with "..",
+/// or leads out through a link counts as missing. None when there is none.
 std::optional<std::string> executable(const std::string &bundlePath);
 
 /// The icon file of an application bundle: Contents/Resources/ + CFBundleIconFile of

@@ -20,4 +20,8 @@ extern YieldObserver yieldObserver;
 extern BeforeOpenHook beforeOpenHook;
 extern std::uint64_t iconDecodeAttempts;
 
+// Launching and the shell.
+extern std::uint64_t fieldBytesScanned;
+extern IdentityCheckHook identityCheckHook;
+
 } // namespace platform::seams::current
