@@ -17,13 +17,10 @@ std::optional<std::string> language;
 UnhandledExceptionHandler unhandledExceptionHandler;
 EventLoopEnder eventLoopEnder;
 YieldObserver yieldObserver;
-<<<<<<< HEAD
 BeforeOpenHook beforeOpenHook;
 std::uint64_t iconDecodeAttempts = 0;
-=======
 std::uint64_t fieldBytesScanned = 0;
 IdentityCheckHook identityCheckHook;
->>>>>>> launch
 } // namespace current
 
 void setBundleResourcesFolder(std::optional<std::string> path) { current::bundleResourcesFolder = std::move(path); }
@@ -43,13 +40,10 @@ void setEventLoopEnder(EventLoopEnder ender) { current::eventLoopEnder = std::mo
 
 void setYieldObserver(YieldObserver observer) { current::yieldObserver = std::move(observer); }
 
-<<<<<<< HEAD
 void setBeforeOpenHook(BeforeOpenHook hook) { current::beforeOpenHook = std::move(hook); }
 std::uint64_t iconDecodeAttempts() { return current::iconDecodeAttempts; }
-=======
 std::uint64_t fieldBytesScanned() { return current::fieldBytesScanned; }
 void setIdentityCheckHook(IdentityCheckHook hook) { current::identityCheckHook = std::move(hook); }
->>>>>>> launch
 
 void raiseApplicationDeactivate()
 {

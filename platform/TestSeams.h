@@ -63,7 +63,6 @@ void setEventLoopEnder(EventLoopEnder ender);
 using YieldObserver = std::function<void()>;
 void setYieldObserver(YieldObserver observer);
 
-<<<<<<< HEAD
 // Reading files
 
 /// Called with a path right before the platform opens that file for reading, after whatever it
@@ -74,7 +73,7 @@ void setBeforeOpenHook(BeforeOpenHook hook);
 /// The number of times the icon reader has asked an image decoder for a picture, since the
 /// process started.
 std::uint64_t iconDecodeAttempts();
-=======
+
 // Launching and the shell.
 
 /// The bytes that CountFields and NthField have stepped over so far, in this process: what walking
@@ -86,7 +85,6 @@ std::uint64_t fieldBytesScanned();
 /// item. An empty function for none.
 using IdentityCheckHook = std::function<void(const std::string &path)>;
 void setIdentityCheckHook(IdentityCheckHook hook);
->>>>>>> launch
 
 /// Raises the application's deactivate event as the platform does when the application stops
 /// being the active one (another application came to the front).
