@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ namespace {
 ApplicationRef g_app;
 std::unique_ptr<QApplication> g_qapp;
 bool g_quitting = false;
+bool g_quitConfirmed = false;
 bool g_stateConnected = false;
 QPointer<QWidget> g_menuHost;
 
@@ -107,6 +109,7 @@ void _RuntimeStart(int &argc, char **argv)
 void _RunFrameworkInitialization(const std::function<void()> &routine)
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    g_quitConfirmed = false;
     routine();
 }
 
@@ -114,6 +117,8 @@ void _RuntimeRegisterAppObject(const ApplicationRef &app)
 {
     if (!app && g_menuHost)
         delete g_menuHost.data();
+    if (!app)
+        g_quitConfirmed = false;
     g_app = app;
     connectApplicationState();
 }
@@ -193,8 +198,14 @@ bool Quit()
             w->impl().widget->close();
         w->impl().finishClose();
     }
+    g_quitConfirmed = true;
     endEventLoop(0);
     return true;
+}
+
+bool quitConfirmed()
+{
+    return g_quitConfirmed;
 }
 
 void ShowURL(const String &url)
@@ -212,6 +223,8 @@ void _Dispatch(const std::function<void()> &handler)
     try {
         handler();
         return;
+    } catch (const EndException &) {
+        return; // the quit went through while the handler waited: nothing is left to report
     } catch (const std::exception &e) {
         what = e.what();
     } catch (...) {
@@ -258,7 +271,7 @@ void updateMenuHost()
     MenuBarRef bar = g_app->MenuBar();
     bool shown = false;
     for (const WindowRef &w : _OpenWindows()) {
-        if (w->Visible() && (w->MenuBar() == bar || w->impl().modal))
+        if (w->Visible() && w->MenuBar() == bar)
             shown = true;
     }
     const bool wanted = bar && !shown;
@@ -272,14 +285,34 @@ void updateMenuHost()
         host->setFixedSize(360, host->sizeHint().height());
         g_menuHost = host;
     }
-    if (g_menuHost) {
-        if (wanted && !g_menuHost->isVisible()) {
-            g_menuHost->show();
-            g_menuHost->raise();
-            g_menuHost->activateWindow();
-        } else if (!wanted && g_menuHost->isVisible()) {
+    if (!g_menuHost)
+        return;
+    if (!wanted) {
+        if (g_menuHost->isVisible())
             g_menuHost->hide();
-        }
+        return;
+    }
+    // A modal window of the application blocks every other window but its own children: the bar
+    // stays usable as a child of the modal window, and leaves the keys with it.
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool wasVisible = g_menuHost->isVisible();
+    if (!wasVisible) {
+        g_menuHost->setAttribute(Qt::WA_ShowWithoutActivating, modal != nullptr);
+        g_menuHost->show();
+    }
+    if (QWindow *hostWindow = g_menuHost->windowHandle()) {
+        QWindow *owner = modal && modal != g_menuHost ? modal->windowHandle() : nullptr;
+        if (hostWindow->transientParent() != owner)
+            hostWindow->setTransientParent(owner);
+    }
+    if (wasVisible)
+        return;
+    if (modal) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        g_menuHost->raise();
+        g_menuHost->activateWindow();
     }
 }
 
