@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -56,7 +57,9 @@ void connectApplicationState()
 
 class MenuHostWidget final : public QWidget {
 public:
-    MenuHostWidget() : QWidget(nullptr, Qt::Window) {}
+    // A tool window: the desktop keeps it with the application's windows, and above the modal
+    // window it is made a child of (only such windows carry a parent for the desktop).
+    MenuHostWidget() : QWidget(nullptr, Qt::Tool) {}
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -293,20 +296,26 @@ void updateMenuHost()
         return;
     }
     // A modal window of the application blocks every other window but its own children: the bar
-    // stays usable as a child of the modal window, and leaves the keys with it.
+    // stays usable as a child of the modal window (for the desktop too, which learns it when the
+    // window is mapped), and leaves the keys with it.
     QWidget *modal = QApplication::activeModalWidget();
+    if (modal == g_menuHost)
+        modal = nullptr;
+    QWindow *owner = modal ? modal->windowHandle() : nullptr;
     const bool wasVisible = g_menuHost->isVisible();
-    if (!wasVisible) {
-        g_menuHost->setAttribute(Qt::WA_ShowWithoutActivating, modal != nullptr);
-        g_menuHost->show();
-    }
-    if (QWindow *hostWindow = g_menuHost->windowHandle()) {
-        QWindow *owner = modal && modal != g_menuHost ? modal->windowHandle() : nullptr;
-        if (hostWindow->transientParent() != owner)
-            hostWindow->setTransientParent(owner);
-    }
-    if (wasVisible)
+    g_menuHost->winId();
+    QWindow *hostWindow = g_menuHost->windowHandle();
+    if (!hostWindow)
         return;
+    if (wasVisible && hostWindow->transientParent() == owner)
+        return;
+    if (wasVisible)
+        g_menuHost->hide();
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        g_menuHost->move(screen->availableGeometry().topLeft()); // where a desktop keeps its menu bar
+    hostWindow->setTransientParent(owner);
+    g_menuHost->setAttribute(Qt::WA_ShowWithoutActivating, modal != nullptr);
+    g_menuHost->show();
     if (modal) {
         modal->raise();
         modal->activateWindow();

@@ -320,8 +320,6 @@ bool WindowWidget::event(QEvent *event)
         }
     }
     if (m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        if (m_owner->centring && frameGeometry().size() != m_owner->centredFrame)
-            m_owner->centre();
         for (const WindowRef &w : registry()) {
             if (w->impl().sheetParent == this && w->IsOpen())
                 w->impl().placeAsSheet();
@@ -430,13 +428,26 @@ void Window::Impl::place()
     placementScreen = screen;
     // The frame the desktop adds is known only once the window is up: centre on the best guess
     // now, and again while the frame's size changes during the first moments on screen.
+    // No event tells when the frame becomes known, so look for a while after the window shows.
     widget->winId();
+    if (widget->layout())
+        widget->layout()->activate(); // a height set from code since the layout was applied
     centring = true;
     centre();
-    QTimer::singleShot(1500, widget, [w = widget.data()] {
-        if (Window::Impl *owner = w->owner())
-            owner->centring = false;
+    auto *watch = new QTimer(widget);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, watch, [w = widget.data(), watch, ticks = 0]() mutable {
+        Window::Impl *owner = w->owner();
+        if (!owner || !owner->centring || ++ticks > 75) {
+            if (owner)
+                owner->centring = false;
+            watch->deleteLater();
+            return;
+        }
+        if (w->isVisible() && w->frameGeometry().size() != owner->centredFrame)
+            owner->centre();
     });
+    watch->start();
 }
 
 void Window::Impl::centre()
