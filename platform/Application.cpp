@@ -269,7 +269,7 @@ void chooseMenuItem(MenuItem &item)
 
 void updateMenuHost()
 {
-    if (!g_app || !qApp || QCoreApplication::closingDown())
+    if (!g_app || !qApp || QCoreApplication::closingDown() || g_quitConfirmed)
         return;
     MenuBarRef bar = g_app->MenuBar();
     bool shown = false;

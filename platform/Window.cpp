@@ -680,7 +680,7 @@ bool Window::IsActive() const
 
 void Window::Show()
 {
-    if (!m_impl->open || !m_impl->widget)
+    if (!m_impl->open || !m_impl->widget || quitConfirmed())
         return;
     m_impl->place();
     m_impl->shownOrder = ++g_showCounter;

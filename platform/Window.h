@@ -134,7 +134,8 @@ public:
     bool Visible() const;
     bool IsActive() const;
 
-    /// Shows the window and brings it to the front.
+    /// Shows the window and brings it to the front; once the application's quit has gone through,
+    /// nothing is shown.
     void Show();
     /// Shows the window modally; returns when it has closed. Raises EndException when the
     /// application's quit went through meanwhile (or before the call).

@@ -178,7 +178,8 @@ QMenuBar *buildMenuBar(const MenuBarRef &bar, QWidget *parent);
 /// Routes a key press of a window of ours: menu shortcuts, default and cancel buttons, KeyDown.
 /// True when the key was taken.
 bool routeKey(Window::Impl *owner, QKeyEvent *event);
-/// Shows the application's menu bar in a window of its own while no window shows it.
+/// Shows the application's menu bar in a window of its own while no window shows it (a modal
+/// window has no bar of its own: the bar's window then stays usable beside it).
 void updateMenuHost();
 /// Ends the event loop (or hands the status to the test seam).
 void endEventLoop(int status);
