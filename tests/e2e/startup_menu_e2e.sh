@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: while the start-up window is up, it stands centred on the screen and the menu bar
-# stays reachable with the mouse in a window of its own; File > Quit chosen there ends the launcher
-# at once, and nothing of the main window's start (its remount commands) runs.
+# stays reachable with the mouse in a window of its own; File > Quit chosen there, or Ctrl+Q, ends
+# the launcher at once, and nothing of the main window's start (its remount commands) runs.
 for tool in Xvfb openbox xdotool xdpyinfo xprop xwininfo; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -36,4 +36,12 @@ e2e_wait_exit 10 || e2e_fail "File > Quit chosen with the mouse did not end the 
 [ "$E2E_STATUS" = "0" ] || e2e_fail "the launcher ended with status $E2E_STATUS"
 [ -s "$E2E_TMP/commands.log" ] && e2e_fail "commands ran after the quit: $(cat "$E2E_TMP/commands.log")"
 window_of_size 530x >/dev/null && e2e_fail "the main window came up"
-echo "PASS: start-up window centred, its menu bar reachable with the mouse, File > Quit ended it with nothing run"
+
+# Ctrl+Q while the start-up window is up: the same quit, and nothing of the start runs after it.
+e2e_start_launcher "$apps"
+startup=$(wait_window_of_size 600x250 15) || e2e_fail "the start-up window did not appear the second time"
+sleep 0.3
+e2e_press_until_exit "$startup" ctrl+q || e2e_fail "Ctrl+Q did not end the launcher during its start-up window"
+[ "$E2E_STATUS" = "0" ] || e2e_fail "the launcher ended with status $E2E_STATUS after Ctrl+Q"
+[ -s "$E2E_TMP/commands.log" ] && e2e_fail "commands ran after Ctrl+Q: $(cat "$E2E_TMP/commands.log")"
+echo "PASS: start-up window centred, its menu bar reachable with the mouse; File > Quit and Ctrl+Q ended it with nothing run"
