@@ -71,7 +71,7 @@ void verifyCentred(QWidget *widget)
                             .arg(avail.width()).arg(avail.height())));
 }
 
-// The window's rectangle of a menu title in its menu bar, in the window's coordinates.
+// The middle of a menu title of a menu bar, in its window's coordinates.
 QPoint titlePoint(QMenuBar *bar, int index)
 {
     const QRect r = bar->actionGeometry(bar->actions().at(index));
@@ -216,14 +216,13 @@ void TestWindows::sheetIsPartOfTheMainWindow()
     };
     verifyHanging();
     m->move(m->pos() + QPoint(37, 23));
-    QTRY_COMPARE(m->pos(), m->pos()); // let the move arrive
     QTest::qWait(20);
     verifyHanging();
     m->resize(m->width() + 120, m->height());
     QTest::qWait(20);
     verifyHanging();
 
-    // The main window's menu bar stays usable: Disable Web Check can be chosen through it.
+    // The sheet hangs below the main window's menu bar, which stays in view.
     QMenuBar *bar = w->impl().menuBar;
     QVERIFY(bar && bar->isVisible());
 }
