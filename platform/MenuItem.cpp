@@ -184,14 +184,12 @@ class MenuFocusKeeper final : public QObject {
 public:
     explicit MenuFocusKeeper(QMenuBar *bar) : QObject(bar), m_bar(bar) {}
 
-
     void menuShown()
     {
         QWidget *focus = QApplication::focusWidget();
         if (focus && !qobject_cast<QMenu *>(focus) && !qobject_cast<QMenuBar *>(focus))
             m_focus = focus;
     }
-
 
     void menuHidden()
     {
