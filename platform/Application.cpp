@@ -14,8 +14,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@ namespace {
 ApplicationRef g_app;
 std::unique_ptr<QApplication> g_qapp;
 bool g_quitting = false;
+bool g_quitConfirmed = false;
 bool g_stateConnected = false;
 QPointer<QWidget> g_menuHost;
 
@@ -54,7 +57,9 @@ void connectApplicationState()
 
 class MenuHostWidget final : public QWidget {
 public:
-    MenuHostWidget() : QWidget(nullptr, Qt::Window) {}
+    // A tool window: the desktop keeps it with the application's windows, and above the modal
+    // window it is made a child of (only such windows carry a parent for the desktop).
+    MenuHostWidget() : QWidget(nullptr, Qt::Tool) {}
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -107,6 +112,7 @@ void _RuntimeStart(int &argc, char **argv)
 void _RunFrameworkInitialization(const std::function<void()> &routine)
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    g_quitConfirmed = false;
     routine();
 }
 
@@ -114,6 +120,8 @@ void _RuntimeRegisterAppObject(const ApplicationRef &app)
 {
     if (!app && g_menuHost)
         delete g_menuHost.data();
+    if (!app)
+        g_quitConfirmed = false;
     g_app = app;
     connectApplicationState();
 }
@@ -193,8 +201,14 @@ bool Quit()
             w->impl().widget->close();
         w->impl().finishClose();
     }
+    g_quitConfirmed = true;
     endEventLoop(0);
     return true;
+}
+
+bool quitConfirmed()
+{
+    return g_quitConfirmed;
 }
 
 void ShowURL(const String &url)
@@ -212,6 +226,8 @@ void _Dispatch(const std::function<void()> &handler)
     try {
         handler();
         return;
+    } catch (const EndException &) {
+        return; // the quit went through while the handler waited: nothing is left to report
     } catch (const std::exception &e) {
         what = e.what();
     } catch (...) {
@@ -253,12 +269,12 @@ void chooseMenuItem(MenuItem &item)
 
 void updateMenuHost()
 {
-    if (!g_app || !qApp || QCoreApplication::closingDown())
+    if (!g_app || !qApp || QCoreApplication::closingDown() || g_quitConfirmed)
         return;
     MenuBarRef bar = g_app->MenuBar();
     bool shown = false;
     for (const WindowRef &w : _OpenWindows()) {
-        if (w->Visible() && (w->MenuBar() == bar || w->impl().modal))
+        if (w->Visible() && w->MenuBar() == bar)
             shown = true;
     }
     const bool wanted = bar && !shown;
@@ -272,14 +288,40 @@ void updateMenuHost()
         host->setFixedSize(360, host->sizeHint().height());
         g_menuHost = host;
     }
-    if (g_menuHost) {
-        if (wanted && !g_menuHost->isVisible()) {
-            g_menuHost->show();
-            g_menuHost->raise();
-            g_menuHost->activateWindow();
-        } else if (!wanted && g_menuHost->isVisible()) {
+    if (!g_menuHost)
+        return;
+    if (!wanted) {
+        if (g_menuHost->isVisible())
             g_menuHost->hide();
-        }
+        return;
+    }
+    // A modal window of the application blocks every other window but its own children: the bar
+    // stays usable as a child of the modal window (for the desktop too, which learns it when the
+    // window is mapped), and leaves the keys with it.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == g_menuHost)
+        modal = nullptr;
+    QWindow *owner = modal ? modal->windowHandle() : nullptr;
+    const bool wasVisible = g_menuHost->isVisible();
+    g_menuHost->winId();
+    QWindow *hostWindow = g_menuHost->windowHandle();
+    if (!hostWindow)
+        return;
+    if (wasVisible && hostWindow->transientParent() == owner)
+        return;
+    if (wasVisible)
+        g_menuHost->hide();
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        g_menuHost->move(screen->availableGeometry().topLeft()); // where a desktop keeps its menu bar
+    hostWindow->setTransientParent(owner);
+    g_menuHost->setAttribute(Qt::WA_ShowWithoutActivating, modal != nullptr);
+    g_menuHost->show();
+    if (modal) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        g_menuHost->raise();
+        g_menuHost->activateWindow();
     }
 }
 

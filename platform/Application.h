@@ -55,15 +55,17 @@ void DoEvents();
 
 /// The platform's quit: asks each open window, front to back, whether it may close (its
 /// cancel-close event with appQuitting true) and closes it; stops, with every window asked
-/// before it closed, at the first refusal; when all have closed, ends the event loop.
-/// Returns false when a window refused.
+/// before it closed, at the first refusal; when all have closed, ends the event loop, and every
+/// ShowModal still waiting (or called later) raises EndException, so that the handlers that
+/// waited in it run no further step. Returns false when a window refused.
 bool Quit();
 
 /// Hands a web address to the desktop, which opens it in the default browser.
 void ShowURL(const String &url);
 
 /// Runs a handler on behalf of the platform: whatever exception escapes it is unhandled; it is
-/// reported on standard error and the application ends with a non-zero status.
+/// reported on standard error and the application ends with a non-zero status. EndException (the
+/// quit went through while the handler waited in ShowModal) only ends the handler.
 void _Dispatch(const std::function<void()> &handler);
 
 namespace Keyboard {

@@ -4,9 +4,11 @@
 #include "qt/Widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 
 namespace platform {
 
@@ -43,7 +45,8 @@ struct MenuItem::Impl {
     void refresh()
     {
         if (action) {
-            action->setText(displayText());
+            // A separator is only a line: its "-" is no text to draw.
+            action->setText(text == "-" ? QString() : displayText());
             action->setEnabled(effectiveEnabled());
             action->setSeparator(text == "-");
         }
@@ -172,16 +175,56 @@ static void fillMenu(QMenu *menu, MenuItem &title)
     }
 }
 
+namespace {
+
+// Remembers the control that had the keyboard focus when a menu of the bar opened. Escape in a
+// menu leaves the bar holding the focus (its titles then answer the arrow keys): once the last
+// menu has closed, the focus goes back to that control instead.
+class MenuFocusKeeper final : public QObject {
+public:
+    explicit MenuFocusKeeper(QMenuBar *bar) : QObject(bar), m_bar(bar) {}
+
+    void menuShown()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && !qobject_cast<QMenu *>(focus) && !qobject_cast<QMenuBar *>(focus))
+            m_focus = focus;
+    }
+
+    void menuHidden()
+    {
+        // Another menu of the bar opens right after this one hides when the mouse moves along the bar.
+        QTimer::singleShot(0, this, [this] {
+            if (QApplication::activePopupWidget() || !m_bar)
+                return;
+            if (m_focus && m_focus->isVisible() && m_focus->window() == m_bar->window())
+                m_focus->setFocus(Qt::PopupFocusReason);
+            else if (m_bar->hasFocus())
+                m_bar->clearFocus();
+            m_bar->setActiveAction(nullptr);
+        });
+    }
+
+private:
+    QPointer<QMenuBar> m_bar;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
+
 QMenuBar *buildMenuBar(const MenuBarRef &bar, QWidget *parent)
 {
     auto *qbar = new QMenuBar(parent);
     qbar->setNativeMenuBar(false);
+    auto *keeper = new MenuFocusKeeper(qbar);
     for (std::int32_t i = 0; i < bar->Count(); ++i) {
         MenuItemRef title = bar->Item(i);
         QMenu *menu = qbar->addMenu(toQString(title->Text()));
         menu->setObjectName(toQString(title->Name()));
         title->impl().menus.emplace_back(menu);
         fillMenu(menu, *title);
+        QObject::connect(menu, &QMenu::aboutToShow, keeper, &MenuFocusKeeper::menuShown);
+        QObject::connect(menu, &QMenu::aboutToHide, keeper, &MenuFocusKeeper::menuHidden);
     }
     return qbar;
 }

@@ -75,10 +75,35 @@ String keyText(const QKeyEvent *event)
         return Chr(31);
     case Qt::Key_Delete:
         return Chr(127);
+    case Qt::Key_Home:
+        return Chr(1);
+    case Qt::Key_End:
+        return Chr(4);
+    case Qt::Key_Insert:
+    case Qt::Key_Help:
+        return Chr(5);
+    case Qt::Key_PageUp:
+        return Chr(11);
+    case Qt::Key_PageDown:
+        return Chr(12);
     default:
         break;
     }
-    return fromQString(event->text());
+    const int key = event->key();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // The desktop hands Control chords over as control characters, or as nothing: the key's
+        // own character is what the window is told, the same on every desktop.
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+            const char letter = static_cast<char>((event->modifiers() & Qt::ShiftModifier) ? key : key - Qt::Key_A + 'a');
+            return String(std::string(1, letter));
+        }
+        if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+            return String(std::string(1, static_cast<char>(key)));
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || (text.size() == 1 && text.at(0).unicode() < 0x20))
+        return Chr(16);
+    return fromQString(text);
 }
 
 bool isModifierOnly(int key)
@@ -186,24 +211,22 @@ bool routeKey(Window::Impl *owner, QKeyEvent *event)
                 }
             }
         }
-        if (event->modifiers() & Qt::ControlModifier)
-            return; // unknown shortcuts are not typing
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const bool chord = event->modifiers() & Qt::ControlModifier;
+        if (!chord && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
             if (PushButton *b = roleButton(owner, true)) {
                 b->Push();
                 taken = true;
                 return;
             }
         }
-        if (event->key() == Qt::Key_Escape) {
+        if (!chord && event->key() == Qt::Key_Escape) {
             if (PushButton *b = roleButton(owner, false)) {
                 b->Push();
                 taken = true;
                 return;
             }
         }
-        const String key = keyText(event);
-        if (!key.empty() && owner->open && owner->self->Event_KeyDown(key))
+        if (owner->open && owner->self->Event_KeyDown(keyText(event)))
             taken = true;
     });
     return taken;
@@ -278,22 +301,28 @@ bool WindowWidget::event(QEvent *event)
 {
     if (m_owner && m_owner->open && m_owner->made) {
         if (event->type() == QEvent::WindowActivate) {
-            WindowRef keep = strongRef(m_owner->self);
-            if (m_owner->suppressNextActivate) {
-                m_owner->suppressNextActivate = false;
-            } else {
-                _Dispatch([&] { m_owner->self->Event_Activate(); });
-            }
+            if (m_owner->handedToSheet)
+                m_owner->handedToSheet = false; // back from its own sheet: the same activation
+            else
+                m_owner->raiseActivate();
         } else if (event->type() == QEvent::WindowDeactivate) {
             // Activation that moves to one of this window's own sheets stays with the window.
-            QWidget *active = QApplication::activeWindow();
-            auto *activeOwner = dynamic_cast<WindowWidget *>(active);
+            auto *activeOwner = dynamic_cast<WindowWidget *>(QApplication::activeWindow());
             if (activeOwner && activeOwner->owner() && activeOwner->owner()->sheetParent == this) {
-                m_owner->suppressNextActivate = true;
+                m_owner->handedToSheet = true;
             } else {
                 WindowRef keep = strongRef(m_owner->self);
                 _Dispatch([&] { m_owner->self->Event_Deactivate(); });
             }
+            // The activation left the launcher's windows: whatever comes back later is a new one.
+            if (!activeOwner)
+                forgetSheetHandOvers();
+        }
+    }
+    if (m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        for (const WindowRef &w : registry()) {
+            if (w->impl().sheetParent == this && w->IsOpen())
+                w->impl().placeAsSheet();
         }
     }
     return QWidget::event(event);
@@ -339,10 +368,21 @@ void Window::Impl::finishClose()
         return;
     open = false;
     WindowRef keep = strongRef(self);
+    const bool wasActive = widget && widget->isActiveWindow();
     for (const ControlRef &c : controls) {
         if (auto *t = dynamic_cast<Timer *>(c.get()))
             t->Mode(Timer::ModeOff);
         c->impl().window = nullptr;
+    }
+    // A sheet is part of its parent and closes with it.
+    if (widget) {
+        std::vector<WindowRef> sheets;
+        for (const WindowRef &w : registry()) {
+            if (w->impl().sheetParent == widget.data() && w->IsOpen())
+                sheets.push_back(w);
+        }
+        for (const WindowRef &sheet : sheets)
+            sheet->impl().finishClose();
     }
     if (widget)
         widget->detach();
@@ -353,6 +393,9 @@ void Window::Impl::finishClose()
                   windows.end());
     if (widget && !widget->isHidden())
         widget->hide();
+    // The activation goes back from a closing sheet to its parent, as it came.
+    if (wasActive && sheetParent && sheetParent->isVisible())
+        sheetParent->activateWindow();
     QTimer::singleShot(0, [] { updateMenuHost(); });
 }
 
@@ -367,7 +410,8 @@ void Window::Impl::place()
     if (placed || !widget)
         return;
     placed = true;
-    const QSize frame = widget->frameSize();
+    if (layout.frame == WindowFrame::Sheet)
+        return;
     QScreen *screen = QGuiApplication::primaryScreen();
     if (layout.placement == WindowPlacement::ParentScreen) {
         if (WindowRef front = _FrontWindow(); front && front.get() != self && front->impl().widget)
@@ -375,14 +419,77 @@ void Window::Impl::place()
     }
     if (!screen)
         return;
-    if (layout.placement == WindowPlacement::Default && layout.frame != WindowFrame::Sheet) {
+    if (layout.placement == WindowPlacement::Default) {
         const QRect avail = screen->availableGeometry();
         widget->move(avail.left() + 40 + static_cast<int>(registry().size() % 8) * 20,
                      avail.top() + 40 + static_cast<int>(registry().size() % 8) * 20);
         return;
     }
-    const QRect avail = screen->availableGeometry();
-    widget->move(avail.left() + (avail.width() - frame.width()) / 2, avail.top() + (avail.height() - frame.height()) / 3);
+    placementScreen = screen;
+    // The frame the desktop adds is known only once the window is up: centre on the best guess
+    // now, and again while the frame's size changes during the first moments on screen.
+    // No event tells when the frame becomes known, so look for a while after the window shows.
+    widget->winId();
+    if (widget->layout())
+        widget->layout()->activate(); // a height set from code since the layout was applied
+    centring = true;
+    centre();
+    auto *watch = new QTimer(widget);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, watch, [w = widget.data(), watch, ticks = 0]() mutable {
+        Window::Impl *owner = w->owner();
+        if (!owner || !owner->centring || ++ticks > 75) {
+            if (owner)
+                owner->centring = false;
+            watch->deleteLater();
+            return;
+        }
+        if (w->isVisible() && w->frameGeometry().size() != owner->centredFrame)
+            owner->centre();
+    });
+    watch->start();
+}
+
+void Window::Impl::centre()
+{
+    if (!widget || !placementScreen)
+        return;
+    const QRect avail = placementScreen->availableGeometry();
+    centredFrame = widget->frameGeometry().size();
+    widget->move(avail.left() + (avail.width() - centredFrame.width()) / 2,
+                 avail.top() + (avail.height() - centredFrame.height()) / 2);
+}
+
+void Window::Impl::placeAsSheet()
+{
+    WindowWidget *parent = sheetParent;
+    if (!widget || !parent || !parent->owner() || !parent->owner()->content)
+        return;
+    const int contentTop = parent->owner()->content->geometry().top();
+    const QPoint origin = parent->mapToGlobal(QPoint(0, contentTop));
+    widget->move(origin.x() + (parent->width() - widget->width()) / 2, origin.y());
+}
+
+void Window::Impl::raiseActivate()
+{
+    if (activating) {
+        activatePending = true;
+        return;
+    }
+    WindowRef keep = strongRef(self);
+    activating = true;
+    do {
+        activatePending = false;
+        _Dispatch([&] { self->Event_Activate(); });
+    } while (activatePending && open);
+    activating = false;
+    activatePending = false;
+}
+
+void forgetSheetHandOvers()
+{
+    for (const WindowRef &w : registry())
+        w->impl().handedToSheet = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,10 +548,11 @@ void Window::_ApplyLayout(const WindowLayout &layout)
         flags = Qt::Dialog | Qt::FramelessWindowHint;
         break;
     case WindowFrame::Sheet:
-        flags = Qt::Dialog;
+        // Qt has no sheets on this desktop: a frameless window that the platform keeps in place.
+        flags = Qt::Dialog | Qt::FramelessWindowHint;
         break;
     }
-    if (layout.frame != WindowFrame::Modal) {
+    if (layout.frame != WindowFrame::Modal && layout.frame != WindowFrame::Sheet) {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
         if (layout.closeBox)
             flags |= Qt::WindowCloseButtonHint;
@@ -572,7 +680,7 @@ bool Window::IsActive() const
 
 void Window::Show()
 {
-    if (!m_impl->open || !m_impl->widget)
+    if (!m_impl->open || !m_impl->widget || quitConfirmed())
         return;
     m_impl->place();
     m_impl->shownOrder = ++g_showCounter;
@@ -585,6 +693,8 @@ void Window::Show()
 
 void Window::ShowModal()
 {
+    if (quitConfirmed())
+        throw EndException();
     if (!m_impl->open || !m_impl->widget)
         return;
     WindowRef keep = strongRef(this);
@@ -603,6 +713,8 @@ void Window::ShowModal()
     m_impl->modalLoop = outer;
     if (outer && !m_impl->open)
         outer->quit();
+    if (quitConfirmed())
+        throw EndException();
 }
 
 void Window::ShowWithin(const WindowRef &parent, int facing)
@@ -615,16 +727,13 @@ void Window::ShowWithin(const WindowRef &parent, int facing)
     WindowWidget *w = m_impl->widget;
     WindowWidget *p = parent->impl().widget;
     if (m_impl->sheetParent != p) {
-        const Qt::WindowFlags flags = w->windowFlags();
-        w->setParent(p, flags | Qt::Dialog);
+        w->setParent(p, w->windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
         w->setWindowModality(Qt::WindowModal);
         m_impl->sheetParent = p;
     }
     m_impl->placed = true;
     w->adjustSize();
-    const QRect pg = p->geometry(); // the parent's client area, below its title bar
-    const int top = pg.top() + (parent->impl().menuBar ? parent->impl().menuBar->height() : 0);
-    w->move(pg.left() + (pg.width() - w->width()) / 2, top);
+    m_impl->placeAsSheet();
     m_impl->shownOrder = ++g_showCounter;
     w->show();
     w->installKeyRouting();

@@ -8,9 +8,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace platform {
+
+/// Raised by ShowModal once the application's quit has gone through: the handler that waited for
+/// the window ends there, and no step after it runs. The platform drops it without a report where
+/// it leaves a handler.
+class EndException final : public std::runtime_error {
+public:
+    EndException() : std::runtime_error("EndException: the application is quitting") {}
+};
 
 class Control;
 using ControlRef = Ref<Control>;
@@ -22,9 +31,11 @@ enum class WindowFrame {
     TexturedDocument, // the same, drawn with the textured look where the desktop has one
     MovableModal,     // a modal window with a title bar, shown with ShowModal
     Modal,            // a modal window without a title bar
-    Sheet,            // a window shown within another window (ShowWithin)
+    Sheet,            // a window shown within another window (ShowWithin): no frame of its own
 };
 
+/// Where a window is put when it is first shown. Centring puts the middle of the window's frame
+/// on the middle of the screen's area left free by panels, both ways.
 enum class WindowPlacement {
     Default,      // where the desktop puts new windows
     MainScreen,   // centred on the main screen
@@ -55,7 +66,21 @@ struct WindowLayout {
 ///
 /// Keys pressed while a window is in front go, in this order, to the menu shortcuts (the handler of
 /// that window, then the application's), Return and Enter to its default button, Escape to its
-/// cancel button, then to Event_KeyDown, and only then to the focused control.
+/// cancel button, then to Event_KeyDown, and only then to the focused control. Every key but a
+/// lone modifier reaches Event_KeyDown, with this text:
+/// - a key that types a character: that character ("k", "K", " ", "5");
+/// - Return Chr(13), Enter Chr(3), Escape Chr(27), Tab Chr(9), Backspace Chr(8), Delete Chr(127),
+///   the arrows left, right, up, down Chr(28) to Chr(31);
+/// - Home Chr(1), End Chr(4), Insert and Help Chr(5), Page Up Chr(11), Page Down Chr(12);
+/// - a function key (F1, F5...) and any other key that types nothing: Chr(16);
+/// - a Control chord: the text of the same key without Control ("a" for Control+A, "A" for
+///   Control+Shift+A); Control chords skip the default and cancel buttons.
+///
+/// Activation: Event_Activate is raised each time the window becomes the active window after the
+/// activation was elsewhere (another window, another application). Handing the activation to the
+/// window's own sheet and back is not an activation. An activation that arrives while the window's
+/// Event_Activate runs (during one of its yields) is kept and raised once that handler has
+/// returned; several such arrivals give one more Event_Activate.
 class Window : public std::enable_shared_from_this<Window> {
 public:
     struct Impl;
@@ -109,11 +134,15 @@ public:
     bool Visible() const;
     bool IsActive() const;
 
-    /// Shows the window and brings it to the front.
+    /// Shows the window and brings it to the front; once the application's quit has gone through,
+    /// nothing is shown.
     void Show();
-    /// Shows the window modally; returns when it has closed.
+    /// Shows the window modally; returns when it has closed. Raises EndException when the
+    /// application's quit went through meanwhile (or before the call).
     void ShowModal();
-    /// Shows the window as a sheet of parent: window-modal, centred at the top of the parent.
+    /// Shows the window as a sheet of parent: without a frame of its own, modal to parent alone,
+    /// centred across the parent and hanging from the top of its content area (below its menu bar);
+    /// it moves with the parent and closes with it. With no open parent it is shown as a window.
     void ShowWithin(const WindowRef &parent, int facing = -1);
     /// Closes the window, after its cancel-close event allows it.
     void Close();

@@ -148,15 +148,18 @@ void TestStartup::menuOrder()
     QCOMPARE(titles.size(), 2);
     QCOMPARE(titles[0]->text(), QStringLiteral("File"));
     QCOMPARE(titles[1]->text(), QStringLiteral("Edit"));
-    QStringList file;
-    for (QAction *a : titles[0]->menu()->actions())
-        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(file, (QStringList{"About BKF Launcher", "Disable Web Check", "Close\tCtrl+W", "-", "Quit\tCtrl+Q"}));
-    QStringList edit;
-    for (QAction *a : titles[1]->menu()->actions())
-        edit << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
-    QCOMPARE(edit, (QStringList{"Undo\tCtrl+Z (off)", "-", "Cut\tCtrl+X (off)", "Copy\tCtrl+C (off)",
-                                "Paste\tCtrl+V (off)", "Clear (off)"}));
+    // Each action as it is shown: its text, "(line)" for a separator, " (off)" when disabled.
+    auto shown = [](QMenu *menu) {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("(line)") : QString()) + a->text() +
+                       (a->isEnabled() || a->isSeparator() ? "" : " (off)");
+        return out;
+    };
+    QCOMPARE(shown(titles[0]->menu()),
+             (QStringList{"About BKF Launcher", "Disable Web Check", "Close\tCtrl+W", "(line)", "Quit\tCtrl+Q"}));
+    QCOMPARE(shown(titles[1]->menu()), (QStringList{"Undo\tCtrl+Z (off)", "(line)", "Cut\tCtrl+X (off)",
+                                                   "Copy\tCtrl+C (off)", "Paste\tCtrl+V (off)", "Clear (off)"}));
     // Choosing Disable Web Check changes nothing.
     titles[0]->menu()->actions()[1]->trigger();
     QVERIFY(mainWindow());

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -72,12 +73,26 @@ struct Window::Impl {
     bool modal = false;
     QPointer<WindowWidget> sheetParent;
     QEventLoop *modalLoop = nullptr;
-    bool suppressNextActivate = false;
+    /// The activation went to this window's own sheet; its coming back is no new activation.
+    bool handedToSheet = false;
+    /// Event_Activate is running; an activation arriving meanwhile waits in activatePending.
+    bool activating = false;
+    bool activatePending = false;
+    /// Centred on this screen when first shown; re-centred while the frame's size becomes known.
+    QPointer<QScreen> placementScreen;
+    bool centring = false;
+    QSize centredFrame;
     std::uint64_t shownOrder = 0;
 
     void finishClose();
     void applyFont(Control &c);
     void place();
+    /// Puts the frame's middle on the middle of placementScreen's available area.
+    void centre();
+    /// Puts the sheet across the top of its parent's content area.
+    void placeAsSheet();
+    /// Raises Event_Activate, never inside itself (see Window's activation rule).
+    void raiseActivate();
 };
 
 class ContentWidget final : public QWidget {
@@ -163,7 +178,8 @@ QMenuBar *buildMenuBar(const MenuBarRef &bar, QWidget *parent);
 /// Routes a key press of a window of ours: menu shortcuts, default and cancel buttons, KeyDown.
 /// True when the key was taken.
 bool routeKey(Window::Impl *owner, QKeyEvent *event);
-/// Shows the application's menu bar in a window of its own while no window shows it.
+/// Shows the application's menu bar in a window of its own while no window shows it (a modal
+/// window has no bar of its own: the bar's window then stays usable beside it).
 void updateMenuHost();
 /// Ends the event loop (or hands the status to the test seam).
 void endEventLoop(int status);
@@ -173,5 +189,10 @@ void _ForgetAllWindows();
 bool routeMenuShortcut(QKeyEvent *event);
 /// Keeps the window object alive while one of its handlers runs.
 WindowRef strongRef(Window *w);
+/// True once the platform's quit has gone through (every window agreed to close), until the
+/// application framework is initialised again.
+bool quitConfirmed();
+/// Forgets every window's pending hand-over to its sheet: the activation left the launcher.
+void forgetSheetHandOvers();
 
 } // namespace platform

@@ -118,3 +118,33 @@ e2e_wait_exit() {
     done
     return 1
 }
+
+# Fails unless the middle of WINDOW's frame lies on the middle of the screen's work area (+-2 pixels
+# each way). NAME names the window in the message.
+e2e_verify_centred() {
+    local window=$1 name=$2 l r t b x y w h area ax ay aw ah dx dy
+    read -r l r t b < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $NF }')
+    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $NF }')
+    w=$(xwininfo -id "$window" | awk '/^ *Width:/ { print $NF }')
+    h=$(xwininfo -id "$window" | awk '/^ *Height:/ { print $NF }')
+    area=$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+    read -r ax ay aw ah _ <<<"$area"
+    # Doubled, to stay in whole pixels: frame left + right against work area left + right.
+    dx=$(( (x - l) * 2 + w + l + r - ax * 2 - aw ))
+    dy=$(( (y - t) * 2 + h + t + b - ay * 2 - ah ))
+    if [ "${dx#-}" -gt 4 ] || [ "${dy#-}" -gt 4 ]; then
+        e2e_fail "$name is not centred: frame at $((x - l)),$((y - t)) $((w + l + r))x$((h + t + b)) in ${aw}x${ah}"
+    fi
+}
+
+# Sets WX, WY, WW, WH to the position of WINDOW's client area on the screen and its size
+# (xwininfo's figures: xdotool's position of a framed window is off by the frame).
+e2e_client_geometry() {
+    local info
+    info=$(xwininfo -id "$1")
+    WX=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    WY=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    WW=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+    WH=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# End to end: after a launch whose program opens a window of its own, coming back to the main
+# window rebuilds the list at once: a bundle added meanwhile is listed first and selected, and
+# Return launches it (its permissions command names it).
+for tool in Xvfb openbox xdotool xdpyinfo xmessage; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+source "$(dirname "$0")/common.sh"
+
+apps="$E2E_TMP/Applications"
+program_pid="$E2E_TMP/program.pid"
+mkdir -p "$apps/Zeta.app/Contents/MacOS" "$apps/Utilities"
+printf '#!/bin/sh\necho $$ > "%s"\nexec xmessage -name bkfprogram "a program of its own"\n' "$program_pid" \
+    >"$apps/Zeta.app/Contents/MacOS/Zeta"
+chmod +x "$apps/Zeta.app/Contents/MacOS/Zeta"
+e2e_recording_shell
+stop_program() { [ -s "$program_pid" ] && kill "$(cat "$program_pid")" 2>/dev/null; e2e_cleanup; }
+trap stop_program EXIT
+
+e2e_start_display
+e2e_start_launcher "$apps"
+
+main=$(wait_window_of_size 530x 15) || e2e_fail "the main window did not appear"
+sleep 0.5
+xdotool windowactivate --sync "$main" 2>/dev/null
+xdotool key --window "$main" Return
+
+program=""
+for _ in $(seq 100); do
+    program=$(xdotool search --onlyvisible --classname bkfprogram 2>/dev/null | tail -n 1)
+    [ -n "$program" ] && break
+    sleep 0.1
+done
+[ -n "$program" ] || e2e_fail "the launched program's window did not appear"
+xdotool windowactivate --sync "$program" 2>/dev/null
+sleep 0.5
+
+mkdir -p "$apps/Aardvark.app/Contents/MacOS"
+printf '#!/bin/sh\nexit 0\n' >"$apps/Aardvark.app/Contents/MacOS/Aardvark"
+chmod +x "$apps/Aardvark.app/Contents/MacOS/Aardvark"
+
+# The user comes back to the launcher and presses Return.
+xdotool windowactivate --sync "$main" 2>/dev/null
+sleep 0.5
+xdotool key --window "$main" Return
+for _ in $(seq 30); do
+    [ "$(grep -c '^sudo chmod' "$E2E_TMP/commands.log")" -ge 2 ] && break
+    sleep 0.1
+done
+last=$(grep '^sudo chmod' "$E2E_TMP/commands.log" | tail -n 1)
+# "Aardvark" as the launcher quotes it: one octal escape per byte.
+aardvark='\101\141\162\144\166\141\162\153\56\141\160\160'
+case "$last" in
+*"$aardvark"*) ;;
+*) e2e_fail "Return after coming back did not launch Aardvark.app: $(cat "$E2E_TMP/commands.log")" ;;
+esac
+kill "$E2E_LAUNCHER_PID" 2>/dev/null
+echo "PASS: coming back after a launch rebuilt the list; Return launched the bundle added meanwhile"
