@@ -28,7 +28,9 @@ e2e_start_display() {
     for n in $(seq 90 140); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
     done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    # No key repeat: on a loaded machine the release of a key that xdotool presses can come late
+    # enough for the server to repeat it, and a repeated Return launches twice.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -ardelay 30000 >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     export DISPLAY=":$n"
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
