@@ -1,5 +1,6 @@
 #include "FolderItem.h"
 
+#include "qt/Cache.h"
 #include "qt/QtBridge.h"
 #include "qt/Seams.h"
 
@@ -56,16 +57,11 @@ std::string finderInfo(const std::string &path)
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
-std::int64_t ns(const struct timespec &t)
-{
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 std::int64_t monotonicNs()
 {
     struct timespec t;
     ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return ns(t);
+    return cache::nanoseconds(t);
 }
 
 } // namespace
@@ -99,14 +95,27 @@ String Date::LongTime() const
 // ---------------------------------------------------------------------------------------------
 // FolderItem
 
+// One read of a folder: its entries by name, with the folder's stamp when it was read.
+struct FolderItem::Listing {
+    struct Entry {
+        std::string name;
+        bool maybeLink; // a symbolic link, or a file system that does not say
+    };
+    std::string folder;
+    cache::FileStamp stamp;
+    std::vector<Entry> entries;
+};
+
 FolderItem::FolderItem(std::string absolutePath) : m_path(normalised(std::move(absolutePath))) {}
 
 String FolderItem::Name() const
 {
-    if (m_path == "/")
+    if (m_fromListing)
+        return String(m_fromListing->entries[m_entryIndex].name);
+    if (path() == "/")
         return String("/");
-    const std::size_t slash = m_path.rfind('/');
-    return String(slash == std::string::npos ? m_path : m_path.substr(slash + 1));
+    const std::size_t slash = path().rfind('/');
+    return String(slash == std::string::npos ? path() : path().substr(slash + 1));
 }
 
 String FolderItem::DisplayName() const
@@ -119,12 +128,12 @@ String FolderItem::DisplayName() const
 
 String FolderItem::UnixPath() const
 {
-    return String(m_path);
+    return String(path());
 }
 
 String FolderItem::AbsolutePath() const
 {
-    return String(m_path);
+    return String(path());
 }
 
 const struct stat *FolderItem::status() const
@@ -133,7 +142,7 @@ const struct stat *FolderItem::status() const
     // the answers of the last millisecond stand.
     const std::int64_t now = monotonicNs();
     if (m_statAtNs == 0 || now - m_statAtNs >= 1000000) {
-        m_statOk = ::stat(m_path.c_str(), &m_stat) == 0;
+        m_statOk = ::stat(path().c_str(), &m_stat) == 0;
         m_statAtNs = now;
     }
     return m_statOk ? &m_stat : nullptr;
@@ -152,7 +161,7 @@ bool FolderItem::Directory() const
 
 bool FolderItem::Visible() const
 {
-    const std::string info = finderInfo(m_path);
+    const std::string info = finderInfo(path());
     if (info.size() >= 10)
         return (static_cast<unsigned char>(info[8]) & 0x40) == 0; // kIsInvisible, 0x4000 of the flags
     return true;
@@ -160,7 +169,7 @@ bool FolderItem::Visible() const
 
 String FolderItem::MacType() const
 {
-    const std::string info = finderInfo(m_path);
+    const std::string info = finderInfo(path());
     if (info.size() < 4 || info.compare(0, 4, std::string(4, '\0')) == 0)
         return String();
     return String(info.substr(0, 4));
@@ -168,13 +177,13 @@ String FolderItem::MacType() const
 
 FolderItemRef FolderItem::Parent() const
 {
-    if (m_path == "/")
+    if (path() == "/")
         return nullptr;
-    const std::string parent = parentPath(m_path);
+    const std::string parent = parentPath(path());
     if (parent.empty())
         return nullptr;
     struct stat self, up;
-    if (::stat(m_path.c_str(), &self) == 0 && ::stat(parent.c_str(), &up) == 0 && self.st_dev != up.st_dev)
+    if (::stat(path().c_str(), &self) == 0 && ::stat(parent.c_str(), &up) == 0 && self.st_dev != up.st_dev)
         return nullptr; // a mount point: the root of its volume
     return FolderItemRef::make(parent);
 }
@@ -183,7 +192,40 @@ FolderItemRef FolderItem::Child(const String &name) const
 {
     if (name.empty() || name.bytes().find('/') != std::string::npos || !Directory())
         return nullptr;
-    return FolderItemRef::make(joinPath(m_path, name.bytes()));
+    return FolderItemRef::make(joinPath(path(), name.bytes()));
+}
+
+namespace {
+
+using ListingRef = std::shared_ptr<const FolderItem::Listing>;
+
+// Every activation asks a new item for the same folder, so listings are kept by path, not by
+// item; the bundles' own listings (their item counts, at every paint) share the budget.
+cache::LruCache<std::string, ListingRef> &listings()
+{
+    static cache::LruCache<std::string, ListingRef> cache(8u << 20);
+    return cache;
+}
+
+std::size_t listingBytes(const FolderItem::Listing &l)
+{
+    std::size_t bytes = sizeof l + 2 * l.folder.size() + l.entries.capacity() * sizeof(FolderItem::Listing::Entry);
+    for (const auto &e : l.entries)
+        bytes += e.name.capacity() > 15 ? e.name.capacity() + 1 : 0;
+    return bytes;
+}
+
+} // namespace
+
+FolderItem::FolderItem(std::shared_ptr<const Listing> listing, std::size_t index)
+    : m_fromListing(std::move(listing)), m_entryIndex(index)
+{
+}
+
+void FolderItem::materialisePath() const
+{
+    m_path = joinPath(m_fromListing->folder, m_fromListing->entries[m_entryIndex].name);
+    m_fromListing.reset();
 }
 
 void FolderItem::refreshListing() const
@@ -191,48 +233,60 @@ void FolderItem::refreshListing() const
     // A loop that asks Count and Item(i) at every pass would stat the folder twice per entry;
     // comparing its state once a millisecond notices changes just as well.
     const std::int64_t now = monotonicNs();
-    if (m_listed && now - m_checkedAtNs < 1000000)
+    if (m_children && now - m_checkedAtNs < 1000000)
         return;
     m_checkedAtNs = now;
+    const std::string &folder = path();
     struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        m_entries.clear();
-        m_listed = false;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        m_children.reset();
+        listings().erase(folder);
         return;
     }
-    if (m_listed && ns(st.st_mtim) == m_stampMtimeNs && ns(st.st_ctim) == m_stampCtimeNs && st.st_ino == m_stampIno)
+    const cache::FileStamp stamp = cache::FileStamp::of(st);
+    if (m_children && m_children->stamp == stamp)
         return;
-    m_entries.clear();
-    if (DIR *dir = ::opendir(m_path.c_str())) {
+    if (const ListingRef *kept = listings().find(folder); kept && (*kept)->stamp == stamp) {
+        m_children = *kept;
+        return;
+    }
+    // The stamp is taken before the folder is read: a change made while it is read leaves a newer
+    // stamp behind, and the next look reads the folder again.
+    auto listing = std::make_shared<Listing>();
+    listing->folder = folder;
+    listing->stamp = stamp;
+    if (DIR *dir = ::opendir(folder.c_str())) {
         while (const dirent *e = ::readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
                 continue;
-            m_entries.push_back({e->d_name, e->d_type == DT_LNK || e->d_type == DT_UNKNOWN});
+            listing->entries.push_back({e->d_name, e->d_type == DT_LNK || e->d_type == DT_UNKNOWN});
         }
         ::closedir(dir);
     }
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    m_listed = true;
-    m_stampMtimeNs = ns(st.st_mtim);
-    m_stampCtimeNs = ns(st.st_ctim);
-    m_stampIno = st.st_ino;
+    std::sort(listing->entries.begin(), listing->entries.end(),
+              [](const Listing::Entry &a, const Listing::Entry &b) { return a.name < b.name; });
+    listings().insert(folder, listing, listingBytes(*listing));
+    m_children = std::move(listing);
 }
 
 std::int32_t FolderItem::Count() const
 {
     refreshListing();
-    return static_cast<std::int32_t>(std::min<std::size_t>(m_entries.size(), INT32_MAX));
+    if (!m_children)
+        return 0;
+    return static_cast<std::int32_t>(std::min<std::size_t>(m_children->entries.size(), INT32_MAX));
 }
 
 FolderItemRef FolderItem::Item(std::int32_t index) const
 {
     refreshListing();
-    if (index < 1 || static_cast<std::size_t>(index) > m_entries.size())
+    if (!m_children || index < 1 || static_cast<std::size_t>(index) > m_children->entries.size())
         return nullptr;
-    const Entry &e = m_entries[static_cast<std::size_t>(index - 1)];
-    std::string entry = joinPath(m_path, e.name);
+    const std::size_t at = static_cast<std::size_t>(index - 1);
+    const Listing::Entry &e = m_children->entries[at];
     if (!e.maybeLink)
-        return FolderItemRef::make(std::move(entry));
+        return FolderItemRef::make(m_children, at);
+    std::string entry = joinPath(path(), e.name);
     struct stat st;
     if (::lstat(entry.c_str(), &st) != 0)
         return nullptr; // gone since the folder was read
@@ -246,7 +300,7 @@ FolderItemRef FolderItem::Item(std::int32_t index) const
 
 std::optional<std::int64_t> FolderItem::LargeLength() const
 {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st;
@@ -265,37 +319,37 @@ std::uint64_t FolderItem::Length() const
 
 std::int32_t FolderItem::ResourceForkLength() const
 {
-    const ssize_t n = ::getxattr(m_path.c_str(), "user.com.apple.ResourceFork", nullptr, 0);
+    const ssize_t n = ::getxattr(path().c_str(), "user.com.apple.ResourceFork", nullptr, 0);
     return n > 0 ? static_cast<std::int32_t>(std::min<ssize_t>(n, INT32_MAX)) : 0;
 }
 
 DateRef FolderItem::CreationDate() const
 {
     struct statx sx;
-    if (::statx(AT_FDCWD, m_path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+    if (::statx(AT_FDCWD, path().c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
         if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0)
             return DateRef::make(sx.stx_btime.tv_sec, static_cast<std::int32_t>(sx.stx_btime.tv_nsec));
         return DateRef::make(sx.stx_mtime.tv_sec, static_cast<std::int32_t>(sx.stx_mtime.tv_nsec));
     }
-    throw IOException("cannot read the dates of " + m_path);
+    throw IOException("cannot read the dates of " + path());
 }
 
 DateRef FolderItem::ModificationDate() const
 {
     struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0)
-        throw IOException("cannot read the dates of " + m_path);
+    if (::stat(path().c_str(), &st) != 0)
+        throw IOException("cannot read the dates of " + path());
     return DateRef::make(st.st_mtim.tv_sec, static_cast<std::int32_t>(st.st_mtim.tv_nsec));
 }
 
 std::int64_t FolderItem::VolumeSize() const
 {
     if (seams::current::volumeSizeProvider) {
-        if (auto sizes = seams::current::volumeSizeProvider(m_path))
+        if (auto sizes = seams::current::volumeSizeProvider(path()))
             return sizes->total;
     }
     struct statvfs vfs;
-    if (::statvfs(m_path.c_str(), &vfs) != 0)
+    if (::statvfs(path().c_str(), &vfs) != 0)
         return 0;
     return static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
 }
@@ -303,18 +357,18 @@ std::int64_t FolderItem::VolumeSize() const
 std::int64_t FolderItem::VolumeFreeSize() const
 {
     if (seams::current::volumeSizeProvider) {
-        if (auto sizes = seams::current::volumeSizeProvider(m_path))
+        if (auto sizes = seams::current::volumeSizeProvider(path()))
             return sizes->freeForUser;
     }
     struct statvfs vfs;
-    if (::statvfs(m_path.c_str(), &vfs) != 0)
+    if (::statvfs(path().c_str(), &vfs) != 0)
         return 0;
     return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
 }
 
 PictureRef FolderItem::OpenAsPicture() const
 {
-    QImageReader reader(QString::fromStdString(m_path));
+    QImageReader reader(QString::fromStdString(path()));
     const QImage image = reader.read();
     return pictureFromImage(image);
 }

@@ -199,7 +199,7 @@ PictureRef FolderItem::IconImage(int size, int flags) const
     (void)flags;
     if (!Directory())
         return nullptr;
-    const Icon *icon = bundleIcon(m_path, size);
+    const Icon *icon = bundleIcon(path(), size);
     return icon ? wrap(icon->image) : nullptr;
 }
 
@@ -208,7 +208,7 @@ PictureRef FolderItem::IconMask(int size, int flags) const
     (void)flags;
     if (!Directory())
         return nullptr;
-    const Icon *icon = bundleIcon(m_path, size);
+    const Icon *icon = bundleIcon(path(), size);
     return icon ? wrap(icon->mask) : nullptr;
 }
 
