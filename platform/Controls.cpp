@@ -401,6 +401,7 @@ void ListboxWidget::paintRow(QPainter &p, int row, int width)
 
 void ListboxWidget::paintEvent(QPaintEvent *)
 {
+    ++paintCount;
     QPainter p(viewport());
     const int width = viewport()->width();
     p.fillRect(viewport()->rect(), palette().color(QPalette::Base));

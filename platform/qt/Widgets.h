@@ -140,6 +140,8 @@ public:
     /// filled row by row with yields in between does not repaint at every row.
     void rowAdded();
     QTimer rangeTimer;
+    /// Paints of the list so far (for benchmarks that wait for the repaint after a change).
+    int paintCount = 0;
     void select(int row, bool notify);
     void paintRow(QPainter &p, int row, int width);
 
