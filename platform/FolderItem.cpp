@@ -57,10 +57,10 @@ std::string finderInfo(const std::string &path)
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
-std::int64_t monotonicNs()
+std::int64_t monotonicNs(clockid_t clock = CLOCK_MONOTONIC)
 {
     struct timespec t;
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    ::clock_gettime(clock, &t);
     return cache::nanoseconds(t);
 }
 
@@ -231,8 +231,9 @@ void FolderItem::materialisePath() const
 void FolderItem::refreshListing() const
 {
     // A loop that asks Count and Item(i) at every pass would stat the folder twice per entry;
-    // comparing its state once a millisecond notices changes just as well.
-    const std::int64_t now = monotonicNs();
+    // comparing its state once a clock tick (a few milliseconds at most) notices changes just as
+    // well. A new item always looks, so each rebuild sees the folder as it is.
+    const std::int64_t now = monotonicNs(CLOCK_MONOTONIC_COARSE);
     if (m_children && now - m_checkedAtNs < 1000000)
         return;
     m_checkedAtNs = now;
