@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include "qt/Cache.h"
 #include "qt/QtBridge.h"
 
 #include <QApplication>
@@ -13,6 +14,67 @@
 
 namespace platform {
 
+namespace {
+
+// What an image operation made from its inputs, kept by the inputs' cache keys: a key names one
+// state of one image's pixels (every write detaches the image and gives it a new key), so a row
+// that draws the same icon again finds its scaled, flipped and blended pictures made already.
+enum class Derived { Scaled, Flipped, OverWhite, Composed };
+
+struct DerivedKey {
+    Derived op;
+    qint64 image;
+    qint64 mask;
+    int width;
+    int height;
+    friend bool operator==(const DerivedKey &, const DerivedKey &) = default;
+};
+
+struct DerivedKeyHash {
+    std::size_t operator()(const DerivedKey &k) const
+    {
+        std::size_t seed = std::hash<int>{}(static_cast<int>(k.op));
+        cache::hashInto(seed, k.image);
+        cache::hashInto(seed, k.mask);
+        cache::hashInto(seed, k.width);
+        cache::hashInto(seed, k.height);
+        return seed;
+    }
+};
+
+cache::LruCache<DerivedKey, QImage, DerivedKeyHash> &derivedImages()
+{
+    static cache::LruCache<DerivedKey, QImage, DerivedKeyHash> images(10u << 20);
+    return images;
+}
+
+template <typename Make>
+QImage derived(const DerivedKey &key, Make make)
+{
+    if (const QImage *kept = derivedImages().find(key))
+        return *kept;
+    QImage made = make();
+    derivedImages().insert(key, made, static_cast<std::size_t>(made.sizeInBytes()));
+    return made;
+}
+
+bool isBlank(const Picture::Impl &impl)
+{
+    return impl.blankKey != 0 && impl.image.cacheKey() == impl.blankKey;
+}
+
+PictureRef pictureOf(const QImage &image)
+{
+    auto impl = std::make_unique<Picture::Impl>();
+    impl->image = image;
+    return PictureRef(std::make_shared<Picture>(std::move(impl)));
+}
+
+QImage scaledBilinear(const QImage &src, int width, int height);
+QImage overWhite(Picture &picture);
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Picture
 
@@ -20,6 +82,7 @@ Picture::Picture(int width, int height) : m_impl(std::make_unique<Impl>())
 {
     m_impl->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     m_impl->image.fill(Qt::white);
+    m_impl->blankKey = m_impl->image.cacheKey();
 }
 
 Picture::Picture(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -41,6 +104,7 @@ GraphicsRef Picture::Graphics()
     if (!m_graphics) {
         auto impl = std::make_unique<Graphics::Impl>();
         impl->target = &m_impl->image;
+        impl->targetPicture = m_impl.get();
         impl->width = Width();
         impl->height = Height();
         m_graphics = GraphicsRef(std::make_shared<platform::Graphics>(std::move(impl)));
@@ -78,9 +142,18 @@ void Picture::SetPixel(int x, int y, Color c)
 
 PictureRef Picture::ScaledBilinear(int width, int height) const
 {
-    auto out = PictureRef::make(width, height);
     const QImage &src = m_impl->image;
-    QImage &dst = out->impl().image;
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    return pictureOf(derived(DerivedKey{Derived::Scaled, src.cacheKey(), 0, w, h},
+                             [&] { return scaledBilinear(src, w, h); }));
+}
+
+namespace {
+
+QImage scaledBilinear(const QImage &src, int width, int height)
+{
+    QImage dst(width, height, QImage::Format_RGB32);
+
     const int sw = src.width();
     const int sh = src.height();
     const int dw = dst.width();
@@ -110,7 +183,7 @@ PictureRef Picture::ScaledBilinear(int width, int height) const
                 outRow[x] = 0xff000000u | rb | g;
             }
         }
-        return out;
+        return dst;
     }
     // Sample positions with pixel centres aligned, clamped at the edges. Destination pixel i sits
     // at source position ((2i + 1) * from - to) / (2 * to): with the weights kept as numerators over
@@ -163,14 +236,16 @@ PictureRef Picture::ScaledBilinear(int width, int height) const
             outRow[x] = 0xff000000u | (mix(16) << 16) | (mix(8) << 8) | mix(0);
         }
     }
-    return out;
+    return dst;
 }
+
+} // namespace
 
 PictureRef Picture::FlippedVertically() const
 {
-    auto impl = std::make_unique<Impl>();
-    impl->image = m_impl->image.mirrored(false, true);
-    return PictureRef(std::make_shared<Picture>(std::move(impl)));
+    const QImage &src = m_impl->image;
+    return pictureOf(derived(DerivedKey{Derived::Flipped, src.cacheKey(), 0, src.width(), src.height()},
+                             [&] { return src.mirrored(false, true); }));
 }
 
 PictureRef NewPicture(int width, int height, int depth)
@@ -206,6 +281,7 @@ QImage composedImage(Picture &picture)
     if (!mask)
         return img;
     const QImage &m = mask->impl().image;
+    return derived(DerivedKey{Derived::Composed, img.cacheKey(), m.cacheKey(), 0, 0}, [&] {
     QImage out(img.size(), QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         const auto *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
@@ -217,6 +293,7 @@ QImage composedImage(Picture &picture)
         }
     }
     return out;
+    });
 }
 
 namespace {
@@ -264,6 +341,19 @@ void blendUnscaled(QImage &dst, Picture &picture, int x, int y, int sx, int sy, 
                           mix(qBlue(s[col]), qBlue(d[col])));
         }
     }
+}
+
+// A masked picture blended over white at its own size.
+QImage overWhite(Picture &picture)
+{
+    const QImage &img = picture.impl().image;
+    const QImage &mask = picture.Mask(false)->impl().image;
+    return derived(DerivedKey{Derived::OverWhite, img.cacheKey(), mask.cacheKey(), 0, 0}, [&] {
+        QImage out(img.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        blendUnscaled(out, picture, 0, 0, 0, 0, img.width(), img.height());
+        return out;
+    });
 }
 
 } // namespace
@@ -364,6 +454,27 @@ void Graphics::DrawPicture(const PictureRef &picture, int x, int y, int destWidt
         destHeight = pic.Height();
     if (destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
         return;
+    if (m_impl->targetPicture && !m_impl->painter && isBlank(*m_impl->targetPicture) && x == 0 && y == 0 &&
+        sourceX == 0 && sourceY == 0 && sourceWidth == pic.Width() && sourceHeight == pic.Height() &&
+        destWidth == m_impl->target->width() && destHeight == m_impl->target->height() &&
+        pic.impl().image.format() == QImage::Format_RGB32) {
+        // The whole of a picture drawn over the whole of a new (white) one: what the pixels come
+        // to is known, or made once, so the new picture shares it instead of drawing it again.
+        const QImage &src = pic.impl().image;
+        const bool masked = pic.HasMask();
+        if (!masked && destWidth == sourceWidth && destHeight == sourceHeight) {
+            *m_impl->target = src;
+            return;
+        }
+        if (!masked) {
+            *m_impl->target = pic.ScaledBilinear(destWidth, destHeight)->impl().image;
+            return;
+        }
+        if (destWidth == sourceWidth && destHeight == sourceHeight) {
+            *m_impl->target = overWhite(pic);
+            return;
+        }
+    }
     if (m_impl->target && !m_impl->painter && destWidth == sourceWidth && destHeight == sourceHeight &&
         m_impl->target->format() == QImage::Format_RGB32 && pic.impl().image.format() == QImage::Format_RGB32) {
         blendUnscaled(*m_impl->target, pic, x, y, sourceX, sourceY, sourceWidth, sourceHeight);
