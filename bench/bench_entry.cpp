@@ -6,10 +6,12 @@
 
 #include "launcher/BrackenfoldGlobals_FileSystem1.h"
 #include "platform/TestSeams.h"
+#include "platform/qt/QtBridge.h"
 #include "shared/Pictures.h"
 #include "shared/gBrackenfoldGlobals1.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +33,13 @@ void setUpDrawing(benchmark::State &state)
         state.SkipWithError("the bundle's pictures are missing");
 }
 
+// A row's cell as the list paints it: a painter on the list's picture, lent for the row.
+struct Cell {
+    QImage image{529, 100, QImage::Format_RGB32};
+    QPainter painter{&image};
+    GraphicsRef g = makePainterGraphics(&painter, 529, 100);
+};
+
 // Example.app with an ICNS icon, made once.
 std::string exampleBundle()
 {
@@ -49,8 +58,8 @@ void BM_EntryDraw(benchmark::State &state)
     FolderItemRef item = GetFolderItem(String(exampleBundle()));
     // 1: the bundle's own ICNS icon is drawn; 0: the folder picture stands in for it.
     state.counters["own_icon"] = item->IconImage(128, 0) ? 1 : 0;
-    PictureRef cell = NewPicture(529, 100, 32);
-    GraphicsRef g = cell->Graphics();
+    Cell cell;
+    const GraphicsRef &g = cell.g;
     for (auto _ : state) {
         BrackenfoldGlobals_FileSystem1::FS_DrawData(item, g);
         benchmark::ClobberMemory();
@@ -62,8 +71,8 @@ void BM_EntryDraw(benchmark::State &state)
 void BM_EntryDrawCold(benchmark::State &state)
 {
     setUpDrawing(state);
-    PictureRef cell = NewPicture(529, 100, 32);
-    GraphicsRef g = cell->Graphics();
+    Cell cell;
+    const GraphicsRef &g = cell.g;
     auto dir = std::make_unique<QTemporaryDir>();
     int made = 0;
     for (auto _ : state) {
@@ -93,8 +102,8 @@ void BM_ScrollBack(benchmark::State &state)
         if (FolderItemRef entry = folder->Item(i); entry && RightB(entry->Name(), 4) == ".app")
             items.push_back(entry);
     }
-    PictureRef cell = NewPicture(529, 100, 32);
-    GraphicsRef g = cell->Graphics();
+    Cell cell;
+    const GraphicsRef &g = cell.g;
     for (const FolderItemRef &item : items)
         BrackenfoldGlobals_FileSystem1::FS_DrawData(item, g);
     const int rows = static_cast<int>(items.size());

@@ -82,14 +82,51 @@ std::pair<QDate, QTime> localDateAndTime(std::int64_t seconds)
 }
 } // namespace
 
+namespace {
+
+struct FormattedKey {
+    std::int64_t seconds;
+    bool time;
+    std::string zone; // TZ, which the local time and the zone's name depend on
+    friend bool operator==(const FormattedKey &, const FormattedKey &) = default;
+};
+
+struct FormattedKeyHash {
+    std::size_t operator()(const FormattedKey &k) const
+    {
+        std::size_t seed = std::hash<std::int64_t>{}(k.seconds);
+        cache::hashInto(seed, k.time);
+        cache::hashInto(seed, k.zone);
+        return seed;
+    }
+};
+
+// Every paint of a row formats its two dates; the locale's formatter costs more than the rest of
+// the row's text, and the same few moments come back at every paint.
+String formatted(std::int64_t seconds, bool time)
+{
+    static cache::LruCache<FormattedKey, String, FormattedKeyHash> texts(512u << 10);
+    const char *zone = std::getenv("TZ");
+    FormattedKey key{seconds, time, zone ? std::string(zone) : std::string()};
+    if (const String *kept = texts.find(key))
+        return *kept;
+    const auto [date, clock] = localDateAndTime(seconds);
+    String text = fromQString(time ? QLocale::system().toString(clock, QLocale::LongFormat)
+                                   : QLocale::system().toString(date, QLocale::ShortFormat));
+    texts.insert(std::move(key), text, text.bytes().size() + 32);
+    return text;
+}
+
+} // namespace
+
 String Date::ShortDate() const
 {
-    return fromQString(QLocale::system().toString(localDateAndTime(m_seconds).first, QLocale::ShortFormat));
+    return formatted(m_seconds, false);
 }
 
 String Date::LongTime() const
 {
-    return fromQString(QLocale::system().toString(localDateAndTime(m_seconds).second, QLocale::LongFormat));
+    return formatted(m_seconds, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,10 +219,18 @@ FolderItemRef FolderItem::Parent() const
     const std::string parent = parentPath(path());
     if (parent.empty())
         return nullptr;
-    struct stat self, up;
-    if (::stat(path().c_str(), &self) == 0 && ::stat(parent.c_str(), &up) == 0 && self.st_dev != up.st_dev)
+    const struct stat *self = status();
+    struct stat up;
+    const bool upOk = ::stat(parent.c_str(), &up) == 0;
+    if (self && upOk && self->st_dev != up.st_dev)
         return nullptr; // a mount point: the root of its volume
-    return FolderItemRef::make(parent);
+    FolderItemRef item = FolderItemRef::make(parent);
+    // A walk up to the volume root asks each parent for its own parent next: it starts from the
+    // stat just taken.
+    item->m_stat = up;
+    item->m_statOk = upOk;
+    item->m_statAtNs = monotonicNs();
+    return item;
 }
 
 FolderItemRef FolderItem::Child(const String &name) const
@@ -438,6 +483,53 @@ void TextInputStream::Close()
 {
     m_impl->data.clear();
     m_impl->pos = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results remembered per file
+
+namespace {
+
+struct RememberedKey {
+    std::string purpose;
+    std::string path;
+    friend bool operator==(const RememberedKey &, const RememberedKey &) = default;
+};
+
+struct RememberedKeyHash {
+    std::size_t operator()(const RememberedKey &k) const
+    {
+        std::size_t seed = std::hash<std::string>{}(k.purpose);
+        cache::hashInto(seed, k.path);
+        return seed;
+    }
+};
+
+struct Remembered {
+    cache::FileStamp stamp;
+    String text;
+};
+
+} // namespace
+
+String RememberedForFile(const FolderItemRef &file, const char *purpose, const std::function<String()> &compute)
+{
+    static cache::LruCache<RememberedKey, Remembered, RememberedKeyHash> remembered(2u << 20);
+    if (!file)
+        return compute();
+    struct stat st;
+    if (::stat(file->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return compute();
+    // The stamp is taken before compute() reads the file: a change made meanwhile leaves a newer
+    // stamp on the file, and the next call computes again.
+    const cache::FileStamp stamp = cache::FileStamp::of(st);
+    RememberedKey key{purpose, file->path()};
+    if (const Remembered *kept = remembered.find(key); kept && kept->stamp == stamp)
+        return kept->text;
+    String text = compute();
+    const std::size_t bytes = 2 * (key.purpose.size() + key.path.size()) + text.bytes().size();
+    remembered.insert(std::move(key), Remembered{stamp, text}, bytes);
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "String.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +148,13 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 using TextInputStreamRef = Ref<TextInputStream>;
+
+/// What compute() gives for a file as it is now: the result is kept with the file's identity and
+/// stamp (device, inode, size, modification and change times), under the purpose's name, and given
+/// again without calling compute() while the file stays as it is. Kept results are bounded in bytes,
+/// the least recently used dropped first. compute() is called every time for a missing item or
+/// for anything but a regular file.
+String RememberedForFile(const FolderItemRef &file, const char *purpose, const std::function<String()> &compute);
 
 /// The item for a path. Mode 1 takes it as a POSIX path. None for an empty or relative path, or
 /// when the folder that would hold the item does not exist.
