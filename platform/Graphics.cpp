@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -514,6 +515,72 @@ double Graphics::TextAscent() const
     return QFontMetricsF(m_impl->font()).ascent();
 }
 
+namespace {
+
+struct LayoutKey {
+    QString font; // QFont::key() of the resolved font
+    QString line;
+    int wrapWidth;
+    friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
+};
+
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey &k) const
+    {
+        std::size_t seed = qHash(k.line);
+        cache::hashInto(seed, static_cast<std::size_t>(qHash(k.font)));
+        cache::hashInto(seed, k.wrapWidth);
+        return seed;
+    }
+};
+
+// The glyphs of a line as shaped, placed with the first line's baseline at y 0.
+struct KeptLayout {
+    std::shared_ptr<const QList<QGlyphRun>> glyphs;
+    int lines = 1;
+};
+
+// A line of text laid out in a font (wrapped to a width above 0): shaping costs more than drawing
+// the glyphs, and every paint of a row draws the same lines again.
+KeptLayout layoutOf(const QString &line, const QFont &font, const QString &fontKey, int wrapWidth)
+{
+    static cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash> layouts(2u << 20);
+    LayoutKey key{fontKey, line, std::max(wrapWidth, 0)};
+    if (const KeptLayout *kept = layouts.find(key))
+        return *kept;
+    const QFontMetricsF fm(font);
+    auto layout = std::make_shared<QTextLayout>(line, font);
+    QTextOption option;
+    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    double top = 0;
+    int count = 0;
+    for (;;) {
+        QTextLine tl = layout->createLine();
+        if (!tl.isValid())
+            break;
+        tl.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e7);
+        tl.setPosition(QPointF(0, top));
+        top += fm.lineSpacing();
+        ++count;
+    }
+    layout->endLayout();
+    QList<QGlyphRun> runs = layout->glyphRuns();
+    const qreal ascent = count > 0 ? layout->lineAt(0).ascent() : fm.ascent();
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &at : positions)
+            at.ry() -= ascent;
+        run.setPositions(positions);
+    }
+    KeptLayout made{std::make_shared<const QList<QGlyphRun>>(std::move(runs)), std::max(count, 1)};
+    layouts.insert(std::move(key), made, static_cast<std::size_t>(line.size()) * 96 + 1024);
+    return made;
+}
+
+} // namespace
+
 void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool /*condense*/)
 {
     QString s = toQString(text);
@@ -521,6 +588,7 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = s.split(QLatin1Char('\n'));
     const QFont font = m_impl->font();
+    const QString fontKey = font.key();
     const QFontMetricsF fm(font);
     const QColor colour = toQColor(m_impl->foreColor);
     m_impl->paint([&](QPainter &p) {
@@ -528,31 +596,12 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
         p.setFont(font);
         double baseline = y;
         for (const QString &line : lines) {
-            if (wrapWidth <= 0) {
-                p.drawText(QPointF(x, baseline), line);
-                baseline += fm.lineSpacing();
-                continue;
-            }
-            // A wrapped line, one visual line at a time, each baseline a line spacing below the last.
-            QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
-            QTextLayout wrapped(line, font);
-            wrapped.setTextOption(option);
-            wrapped.beginLayout();
-            double top = 0;
-            int count = 0;
-            for (;;) {
-                QTextLine tl = wrapped.createLine();
-                if (!tl.isValid())
-                    break;
-                tl.setLineWidth(wrapWidth);
-                tl.setPosition(QPointF(0, top));
-                top += fm.lineSpacing();
-                ++count;
-            }
-            wrapped.endLayout();
-            wrapped.draw(&p, QPointF(x, baseline - fm.ascent()));
-            baseline += fm.lineSpacing() * std::max(count, 1);
+            // Each line, wrapped or not, one visual line at a time, each baseline a line spacing
+            // below the last.
+            const KeptLayout laid = layoutOf(line, font, fontKey, wrapWidth);
+            for (const QGlyphRun &run : *laid.glyphs)
+                p.drawGlyphRun(QPointF(x, baseline), run);
+            baseline += fm.lineSpacing() * laid.lines;
         }
     });
 }
