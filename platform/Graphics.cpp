@@ -79,10 +79,37 @@ QImage overWhite(Picture &picture);
 // ---------------------------------------------------------------------------------------------
 // Picture
 
+namespace {
+
+struct SizeHash {
+    std::size_t operator()(const std::pair<int, int> &s) const
+    {
+        std::size_t seed = std::hash<int>{}(s.first);
+        cache::hashInto(seed, s.second);
+        return seed;
+    }
+};
+
+// New pictures of one size share one white image until they are drawn into (the first write
+// copies it): a row's drawing makes many small pictures, most of which are then given the
+// pixels of another picture whole.
+QImage whiteImage(int width, int height)
+{
+    static cache::LruCache<std::pair<int, int>, QImage, SizeHash> whites(1u << 20);
+    const std::pair<int, int> size{width, height};
+    if (const QImage *kept = whites.find(size))
+        return *kept;
+    QImage white(width, height, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    whites.insert(size, white, static_cast<std::size_t>(white.sizeInBytes()));
+    return white;
+}
+
+} // namespace
+
 Picture::Picture(int width, int height) : m_impl(std::make_unique<Impl>())
 {
-    m_impl->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    m_impl->image.fill(Qt::white);
+    m_impl->image = whiteImage(std::max(width, 1), std::max(height, 1));
     m_impl->blankKey = m_impl->image.cacheKey();
 }
 

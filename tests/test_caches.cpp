@@ -373,6 +373,16 @@ void TestCaches::derivedPicturesFollowTheirSource()
 
 void TestCaches::newPictureSharingTheDrawnOneStaysItsOwn()
 {
+    // New pictures of one size start from the same white; each is drawn into on its own.
+    PictureRef first = NewPicture(16, 16, 32);
+    PictureRef second = NewPicture(16, 16, 32);
+    first->Graphics()->ForeColor(RGB(0, 0, 0));
+    first->Graphics()->FillRect(0, 0, 16, 16);
+    second->SetPixel(1, 1, RGB(1, 2, 3));
+    QCOMPARE(second->Pixel(0, 0), RGB(255, 255, 255));
+    QCOMPARE(first->Pixel(1, 1), RGB(0, 0, 0));
+    QCOMPARE(NewPicture(16, 16, 32)->Pixel(1, 1), RGB(255, 255, 255));
+
     PictureRef a = NewPicture(16, 16, 32);
     a->Graphics()->ForeColor(RGB(10, 20, 30));
     a->Graphics()->FillRect(0, 0, 16, 16);
