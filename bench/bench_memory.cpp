@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,15 @@ void setUp()
     gBrackenfoldGlobals1::space = String(" ", Encoding::UTF8);
 }
 
+// Resident and peak memory, and resident memory once the allocator has handed back what is free
+// (what is still held then is what the program keeps).
 void report(benchmark::State &state)
 {
     const auto [rss, hwm] = residentMb();
     state.counters["rss_MB"] = rss;
     state.counters["peak_MB"] = hwm;
+    ::malloc_trim(0);
+    state.counters["trimmed_MB"] = residentMb().first;
 }
 
 // Every row of a folder of 10,000 bundles drawn once, as paging through the whole list does.
