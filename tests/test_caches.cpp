@@ -83,6 +83,7 @@ private slots:
     void editedPropertyListChangesTheVersion();
     void bundleItemCountFollowsItsContents();
     void datesFollowTheFileAndTheZone();
+    void editedStringsFileChangesTheText();
     void derivedPicturesFollowTheirSource();
     void newPictureSharingTheDrawnOneStaysItsOwn();
     void listRepaintsOnceForABurstOfRows();
@@ -339,6 +340,22 @@ void TestCaches::datesFollowTheFileAndTheZone()
     ::tzset();
     QVERIFY2(tokyo != second, qPrintable(tokyo));
     QCOMPARE(text(item->ModificationDate()->LongTime()), second);
+}
+
+void TestCaches::editedStringsFileChangesTheText()
+{
+    bkftest::TempDir dir;
+    dir.writeFile("Resources/fr.lproj/Localizable.strings", "\"Greeting\" = \"Un\";\n");
+    seams::setBundleResourcesFolder(dir.file("Resources"));
+    seams::setLanguage("fr");
+    QCOMPARE(text(System::_GetLocalizedString("Greeting", "none")), QStringLiteral("Un"));
+    QCOMPARE(text(System::_GetLocalizedString("Greeting", "none")), QStringLiteral("Un"));
+    dir.writeFile("Resources/fr.lproj/Localizable.strings", "\"Greeting\" = \"Deux\";\n");
+    QCOMPARE(text(System::_GetLocalizedString("Greeting", "none")), QStringLiteral("Deux"));
+    QVERIFY(QFile::remove(QString::fromStdString(dir.file("Resources/fr.lproj/Localizable.strings"))));
+    QCOMPARE(text(System::_GetLocalizedString("Greeting", "none")), QStringLiteral("none"));
+    seams::setLanguage(std::nullopt);
+    seams::setBundleResourcesFolder(bkftest::bundleResources());
 }
 
 void TestCaches::derivedPicturesFollowTheirSource()
