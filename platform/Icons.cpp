@@ -117,6 +117,17 @@ Icon makeIcon(const QImage &withAlpha)
         auto *msk = reinterpret_cast<QRgb *>(icon.mask.scanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
             const int a = qAlpha(src[x]);
+            // Most of an icon is wholly opaque or wholly transparent.
+            if (a == 255) {
+                img[x] = src[x];
+                msk[x] = 0xff000000u;
+                continue;
+            }
+            if (a == 0) {
+                img[x] = 0xffffffffu;
+                msk[x] = 0xffffffffu;
+                continue;
+            }
             auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
             img[x] = qRgb(over(qRed(src[x])), over(qGreen(src[x])), over(qBlue(src[x])));
             const int grey = 255 - a;
