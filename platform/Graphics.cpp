@@ -567,24 +567,25 @@ struct KeptLayout {
     int lines = 1;
 };
 
-// A line of text laid out in a font (wrapped to a width above 0): shaping costs more than drawing
-// the glyphs, and every paint of a row draws the same lines again.
-KeptLayout layoutOf(const QString &line, const QFont &font, const QString &fontKey, int wrapWidth)
+cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash> &layouts()
 {
-    static cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash> layouts(2u << 20);
-    LayoutKey key{fontKey, line, std::max(wrapWidth, 0)};
-    if (const KeptLayout *kept = layouts.find(key))
-        return *kept;
+    static cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash> kept(2u << 20);
+    return kept;
+}
+
+// A line of text laid out in a font (wrapped to a width above 0), as glyphs to draw again.
+KeptLayout layoutOf(const QString &line, const QFont &font, int wrapWidth)
+{
     const QFontMetricsF fm(font);
-    auto layout = std::make_shared<QTextLayout>(line, font);
+    QTextLayout layout(line, font);
     QTextOption option;
     option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout->setTextOption(option);
-    layout->beginLayout();
+    layout.setTextOption(option);
+    layout.beginLayout();
     double top = 0;
     int count = 0;
     for (;;) {
-        QTextLine tl = layout->createLine();
+        QTextLine tl = layout.createLine();
         if (!tl.isValid())
             break;
         tl.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e7);
@@ -592,18 +593,45 @@ KeptLayout layoutOf(const QString &line, const QFont &font, const QString &fontK
         top += fm.lineSpacing();
         ++count;
     }
-    layout->endLayout();
-    QList<QGlyphRun> runs = layout->glyphRuns();
-    const qreal ascent = count > 0 ? layout->lineAt(0).ascent() : fm.ascent();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const qreal ascent = count > 0 ? layout.lineAt(0).ascent() : fm.ascent();
     for (QGlyphRun &run : runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF &at : positions)
             at.ry() -= ascent;
         run.setPositions(positions);
     }
-    KeptLayout made{std::make_shared<const QList<QGlyphRun>>(std::move(runs)), std::max(count, 1)};
-    layouts.insert(std::move(key), made, static_cast<std::size_t>(line.size()) * 96 + 1024);
-    return made;
+    return KeptLayout{std::make_shared<const QList<QGlyphRun>>(std::move(runs)), std::max(count, 1)};
+}
+
+// Draws a line the plain way (shaped for this draw alone); gives the number of visual lines.
+int drawLineOnce(QPainter &p, const QString &line, const QFont &font, int x, double baseline, int wrapWidth)
+{
+    if (wrapWidth <= 0) {
+        p.drawText(QPointF(x, baseline), line);
+        return 1;
+    }
+    const QFontMetricsF fm(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    QTextLayout wrapped(line, font);
+    wrapped.setTextOption(option);
+    wrapped.beginLayout();
+    double top = 0;
+    int count = 0;
+    for (;;) {
+        QTextLine tl = wrapped.createLine();
+        if (!tl.isValid())
+            break;
+        tl.setLineWidth(wrapWidth);
+        tl.setPosition(QPointF(0, top));
+        top += fm.lineSpacing();
+        ++count;
+    }
+    wrapped.endLayout();
+    wrapped.draw(&p, QPointF(x, baseline - fm.ascent()));
+    return std::max(count, 1);
 }
 
 } // namespace
@@ -623,12 +651,29 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
         p.setFont(font);
         double baseline = y;
         for (const QString &line : lines) {
-            // Each line, wrapped or not, one visual line at a time, each baseline a line spacing
-            // below the last.
-            const KeptLayout laid = layoutOf(line, font, fontKey, wrapWidth);
-            for (const QGlyphRun &run : *laid.glyphs)
-                p.drawGlyphRun(QPointF(x, baseline), run);
-            baseline += fm.lineSpacing() * laid.lines;
+            // Shaping costs more than drawing the glyphs, and every paint of a row draws the same
+            // lines again: a line met a second time is kept as glyphs. A line met once (a row
+            // drawn once) is drawn the plain way, which costs less than keeping it.
+            LayoutKey key{fontKey, line, std::max(wrapWidth, 0)};
+            const KeptLayout *kept = layouts().find(key);
+            if (kept && !kept->glyphs) {
+                const KeptLayout made = layoutOf(line, font, wrapWidth);
+                layouts().insert(key, made, static_cast<std::size_t>(line.size()) * 96 + 1024);
+                kept = layouts().find(key);
+                if (!kept) { // over the budget alone
+                    baseline += fm.lineSpacing() * drawLineOnce(p, line, font, x, baseline, wrapWidth);
+                    continue;
+                }
+            }
+            if (kept) {
+                for (const QGlyphRun &run : *kept->glyphs)
+                    p.drawGlyphRun(QPointF(x, baseline), run);
+                baseline += fm.lineSpacing() * kept->lines;
+                continue;
+            }
+            const int drawn = drawLineOnce(p, line, font, x, baseline, wrapWidth);
+            layouts().insert(std::move(key), KeptLayout{nullptr, drawn}, static_cast<std::size_t>(line.size()) * 2 + 64);
+            baseline += fm.lineSpacing() * drawn;
         }
     });
 }

@@ -84,6 +84,8 @@ private slots:
     void bundleItemCountFollowsItsContents();
     void datesFollowTheFileAndTheZone();
     void editedStringsFileChangesTheText();
+    void textDrawnAgainLooksTheSame_data();
+    void textDrawnAgainLooksTheSame();
     void derivedPicturesFollowTheirSource();
     void newPictureSharingTheDrawnOneStaysItsOwn();
     void listRepaintsOnceForABurstOfRows();
@@ -356,6 +358,35 @@ void TestCaches::editedStringsFileChangesTheText()
     QCOMPARE(text(System::_GetLocalizedString("Greeting", "none")), QStringLiteral("none"));
     seams::setLanguage(std::nullopt);
     seams::setBundleResourcesFolder(bkftest::bundleResources());
+}
+
+void TestCaches::textDrawnAgainLooksTheSame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("wrapWidth");
+    QTest::newRow("lines") << QStringLiteral("Example.app  : Total Size (1,234)\r/tmp/Applications/Example.app\r") << 0;
+    QTest::newRow("wrapped") << QStringLiteral("2.1, Copyright 2008 Example Makers, all rights kept by them") << 120;
+    QTest::newRow("accents") << QStringLiteral("Caf\u00e9 \u00fcber \ufb01ne") << 0;
+}
+
+void TestCaches::textDrawnAgainLooksTheSame()
+{
+    QFETCH(QString, text);
+    QFETCH(int, wrapWidth);
+    // Drawn once, a second time and a third, as a row is painted again and again: the same pixels.
+    QList<QImage> drawn;
+    for (int pass = 0; pass < 3; ++pass) {
+        PictureRef p = NewPicture(300, 100, 32);
+        GraphicsRef g = p->Graphics();
+        g->TextFont("SmallSystem");
+        g->DrawString(String(text.toStdString(), Encoding::UTF8), 10, 20, wrapWidth, false);
+        drawn.append(bkftest::toImage(p));
+    }
+    QImage blank(drawn[0].size(), drawn[0].format());
+    blank.fill(Qt::white);
+    QVERIFY(drawn[0] != blank); // the text drew ink
+    QVERIFY(drawn[0] == drawn[1]);
+    QVERIFY(drawn[1] == drawn[2]);
 }
 
 void TestCaches::derivedPicturesFollowTheirSource()
