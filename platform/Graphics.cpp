@@ -545,7 +545,7 @@ double Graphics::TextAscent() const
 namespace {
 
 struct LayoutKey {
-    QString font; // QFont::key() of the resolved font
+    QFont font;
     QString line;
     int wrapWidth;
     friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
@@ -555,7 +555,7 @@ struct LayoutKeyHash {
     std::size_t operator()(const LayoutKey &k) const
     {
         std::size_t seed = qHash(k.line);
-        cache::hashInto(seed, static_cast<std::size_t>(qHash(k.font)));
+        cache::hashInto(seed, static_cast<std::size_t>(qHash(k.font, 0)));
         cache::hashInto(seed, k.wrapWidth);
         return seed;
     }
@@ -643,7 +643,6 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = s.split(QLatin1Char('\n'));
     const QFont font = m_impl->font();
-    const QString fontKey = font.key();
     const QFontMetricsF fm(font);
     const QColor colour = toQColor(m_impl->foreColor);
     m_impl->paint([&](QPainter &p) {
@@ -654,7 +653,7 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
             // Shaping costs more than drawing the glyphs, and every paint of a row draws the same
             // lines again: a line met a second time is kept as glyphs. A line met once (a row
             // drawn once) is drawn the plain way, which costs less than keeping it.
-            LayoutKey key{fontKey, line, std::max(wrapWidth, 0)};
+            LayoutKey key{font, line, std::max(wrapWidth, 0)};
             const KeptLayout *kept = layouts().find(key);
             if (kept && !kept->glyphs) {
                 const KeptLayout made = layoutOf(line, font, wrapWidth);
