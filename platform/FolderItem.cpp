@@ -248,7 +248,7 @@ using ListingRef = std::shared_ptr<const FolderItem::Listing>;
 // item; the bundles' own listings (their item counts, at every paint) share the budget.
 cache::LruCache<std::string, ListingRef> &listings()
 {
-    static cache::LruCache<std::string, ListingRef> cache(8u << 20);
+    static cache::LruCache<std::string, ListingRef> cache(4u << 20);
     return cache;
 }
 

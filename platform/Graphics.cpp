@@ -45,7 +45,7 @@ struct DerivedKeyHash {
 
 cache::LruCache<DerivedKey, QImage, DerivedKeyHash> &derivedImages()
 {
-    static cache::LruCache<DerivedKey, QImage, DerivedKeyHash> images(10u << 20);
+    static cache::LruCache<DerivedKey, QImage, DerivedKeyHash> images(8u << 20);
     return images;
 }
 
