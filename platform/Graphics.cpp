@@ -569,8 +569,10 @@ struct KeptLayout {
 
 cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash> &layouts()
 {
-    static cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash> kept(2u << 20);
-    return kept;
+    // Fonts and glyph runs must not outlive the application's font engines, which go with the
+    // application object: the cache is never destroyed, only dropped with the process.
+    static auto *kept = new cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash>(2u << 20);
+    return *kept;
 }
 
 // A line of text laid out in a font (wrapped to a width above 0), as glyphs to draw again.
