@@ -98,8 +98,14 @@ void largePlists(benchmark::State &state, int bundles, int plistBytes)
     report(state);
 }
 
-void BM_MemoryPlist200MB(benchmark::State &state) { largePlists(state, 1, 200 << 20); }
-void BM_MemoryPlists20x11MB(benchmark::State &state) { largePlists(state, 20, 11 << 20); }
+void BM_MemoryPlist200MB(benchmark::State &state)
+{
+    largePlists(state, 1, 200 << 20);
+}
+void BM_MemoryPlists20x11MB(benchmark::State &state)
+{
+    largePlists(state, 20, 11 << 20);
+}
 
 } // namespace
 

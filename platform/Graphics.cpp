@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -49,8 +49,7 @@ cache::LruCache<DerivedKey, QImage, DerivedKeyHash> &derivedImages()
     return images;
 }
 
-template <typename Make>
-QImage derived(const DerivedKey &key, Make make)
+template <typename Make> QImage derived(const DerivedKey &key, Make make)
 {
     if (const QImage *kept = derivedImages().find(key))
         return *kept;
@@ -172,8 +171,8 @@ PictureRef Picture::ScaledBilinear(int width, int height) const
 {
     const QImage &src = m_impl->image;
     const int w = std::max(width, 1), h = std::max(height, 1);
-    return pictureOf(derived(DerivedKey{Derived::Scaled, src.cacheKey(), 0, w, h},
-                             [&] { return scaledBilinear(src, w, h); }));
+    return pictureOf(
+        derived(DerivedKey{Derived::Scaled, src.cacheKey(), 0, w, h}, [&] { return scaledBilinear(src, w, h); }));
 }
 
 namespace {
@@ -310,17 +309,17 @@ QImage composedImage(Picture &picture)
         return img;
     const QImage &m = mask->impl().image;
     return derived(DerivedKey{Derived::Composed, img.cacheKey(), m.cacheKey(), 0, 0}, [&] {
-    QImage out(img.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        const auto *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        const auto *mrow = y < m.height() ? reinterpret_cast<const QRgb *>(m.constScanLine(y)) : nullptr;
-        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int grey = (mrow && x < m.width()) ? qGray(mrow[x]) : 255;
-            dst[x] = qRgba(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), 255 - grey);
+        QImage out(img.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            const auto *mrow = y < m.height() ? reinterpret_cast<const QRgb *>(m.constScanLine(y)) : nullptr;
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int grey = (mrow && x < m.width()) ? qGray(mrow[x]) : 255;
+                dst[x] = qRgba(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), 255 - grey);
+            }
         }
-    }
-    return out;
+        return out;
     });
 }
 
@@ -673,7 +672,8 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
                 continue;
             }
             const int drawn = drawLineOnce(p, line, font, x, baseline, wrapWidth);
-            layouts().insert(std::move(key), KeptLayout{nullptr, drawn}, static_cast<std::size_t>(line.size()) * 2 + 64);
+            layouts().insert(std::move(key), KeptLayout{nullptr, drawn},
+                             static_cast<std::size_t>(line.size()) * 2 + 64);
             baseline += fm.lineSpacing() * drawn;
         }
     });

@@ -311,9 +311,8 @@ void TestCaches::bundleItemCountFollowsItsContents()
         const QString info = text(BrackenfoldGlobals_FileSystem1::FS_InformationText(GetFolderItem(String(bundle))));
         return info.section(QLatin1Char('\r'), 0, 0);
     };
-    const int entries = static_cast<int>(QDir(QString::fromStdString(bundle))
-                                             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                                             .size());
+    const int entries = static_cast<int>(
+        QDir(QString::fromStdString(bundle)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size());
     auto counted = [](int n) { return QStringLiteral("(%1)").arg(n); };
     QVERIFY2(countLine().endsWith(counted(entries)), qPrintable(countLine()));
     dir.writeFile("Counted.app/Extra", "x");
