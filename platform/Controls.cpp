@@ -324,7 +324,7 @@ ListboxWidget::ListboxWidget(Listbox *owner) : m_owner(owner)
     QObject::connect(&rangeTimer, &QTimer::timeout, this, [this] { rowsChanged(); });
 }
 
-void ListboxWidget::rowAdded()
+void ListboxWidget::rowsChangeSoon()
 {
     if (!rangeTimer.isActive())
         rangeTimer.start();
@@ -505,7 +505,7 @@ void Listbox::AddRow(const String &text)
 {
     if (auto *w = listWidget(*m_impl)) {
         w->rows.push_back(toQString(text));
-        w->rowAdded();
+        w->rowsChangeSoon();
     }
 }
 
@@ -515,7 +515,7 @@ void Listbox::DeleteAllRows()
         w->rows.clear();
         w->selected = -1;
         w->verticalScrollBar()->setValue(0);
-        w->rowAdded();
+        w->rowsChangeSoon();
     }
 }
 

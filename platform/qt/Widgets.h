@@ -138,7 +138,7 @@ public:
     void rowsChanged();
     /// Rows were added or removed: the scroll range and the repaint follow within a frame, so
     /// that a list filled row by row with yields in between repaints once, not at every row.
-    void rowAdded();
+    void rowsChangeSoon();
     /// Brings a change still waiting for rowAdded's frame up to date now.
     void syncPending();
     QTimer rangeTimer;
