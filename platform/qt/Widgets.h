@@ -139,7 +139,7 @@ public:
     /// Rows were added or removed: the scroll range and the repaint follow within a frame, so
     /// that a list filled row by row with yields in between repaints once, not at every row.
     void rowsChangeSoon();
-    /// Brings a change still waiting for rowAdded's frame up to date now.
+    /// Brings a change still waiting for its frame up to date now.
     void syncPending();
     QTimer rangeTimer;
     /// Paints of the list so far (for benchmarks that wait for the repaint after a change).
