@@ -111,11 +111,12 @@ Icon makeIcon(const QImage &withAlpha)
     const QImage argb = withAlpha.convertToFormat(QImage::Format_ARGB32);
     icon.image = QImage(argb.size(), QImage::Format_RGB32);
     icon.mask = QImage(argb.size(), QImage::Format_RGB32);
-    for (int y = 0; y < argb.height(); ++y) {
+    const int width = argb.width(), height = argb.height();
+    for (int y = 0; y < height; ++y) {
         const auto *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         auto *img = reinterpret_cast<QRgb *>(icon.image.scanLine(y));
         auto *msk = reinterpret_cast<QRgb *>(icon.mask.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int a = qAlpha(src[x]);
             // Most of an icon is wholly opaque or wholly transparent.
             if (a == 255) {
