@@ -1,83 +1,65 @@
-// The drawing of one list entry: an application bundle with a real ICNS icon and a 3 KB
-// Info.plist, drawn from scratch at every pass as the list does at every paint.
+// The drawing of one list entry, as the list does it at every paint of a row: a bundle seen
+// before, a bundle no cache has seen, and a page scrolled back to after thousands of others; and
+// its floor, one decode of a 128 x 128 PNG icon.
+
+#include "BenchFixtures.h"
 
 #include "launcher/BrackenfoldGlobals_FileSystem1.h"
 #include "platform/TestSeams.h"
+#include "platform/qt/QtBridge.h"
 #include "shared/Pictures.h"
 #include "shared/gBrackenfoldGlobals1.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
-// Example.app with Contents/Info.plist of about 3 KB and Contents/Resources/Example.icns.
-std::string exampleBundle()
+using namespace platform;
+
+void setUpDrawing(benchmark::State &state)
 {
-    static std::unique_ptr<QTemporaryDir> dir;
-    if (dir)
-        return dir->path().toStdString() + "/Example.app";
-    dir = std::make_unique<QTemporaryDir>();
-    const QString bundle = dir->path() + QStringLiteral("/Example.app");
-    QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
-    QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
-
-    QImage icon(128, 128, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    {
-        QPainter p(&icon);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(40, 120, 200));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(8, 8, 112, 112);
-        p.setBrush(QColor(250, 200, 40));
-        p.drawRect(44, 30, 40, 68);
-    }
-    QImageWriter writer(bundle + QStringLiteral("/Contents/Resources/Example.icns"), "icns");
-    writer.write(icon);
-
-    QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
-                       "\t<key>CFBundleExecutable</key>\n\t<string>Example</string>\n"
-                       "\t<key>CFBundleIconFile</key>\n\t<string>Example</string>\n";
-    for (int i = 0; plist.size() < 2900; ++i)
-        plist += "\t<key>NSExampleSetting" + QByteArray::number(i) + "</key>\n\t<string>Value number " +
-                 QByteArray::number(i) + " of the example bundle</string>\n";
-    plist += "\t<key>CFBundleGetInfoString</key>\n\t<string>2.1, Copyright 2008 Example Makers</string>\n"
-             "</dict>\n</plist>\n";
-    QFile f(bundle + QStringLiteral("/Contents/Info.plist"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(plist);
-    f.close();
-    QFile exe(bundle + QStringLiteral("/Contents/MacOS/Example"));
-    if (exe.open(QIODevice::WriteOnly))
-        exe.write("#!/bin/sh\n");
-    return bundle.toStdString();
-}
-
-void BM_EntryDraw(benchmark::State &state)
-{
-    using namespace platform;
     seams::setBundleResourcesFolder(std::string(BKF_BUNDLE_DIR) + "/Contents/Resources");
     gBrackenfoldGlobals1::cr = Chr(13);
     gBrackenfoldGlobals1::colon = String(" : ", Encoding::UTF8);
     gBrackenfoldGlobals1::space = String(" ", Encoding::UTF8);
+    if (!shadedmask())
+        state.SkipWithError("the bundle's pictures are missing");
+}
+
+// A row's cell as the list paints it: a painter on the list's picture, lent for the row.
+struct Cell {
+    QImage image{529, 100, QImage::Format_RGB32};
+    QPainter painter{&image};
+    GraphicsRef g = makePainterGraphics(&painter, 529, 100);
+};
+
+// Example.app with an ICNS icon, made once.
+std::string exampleBundle()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        bkfbench::makeBundle(dir->path() + QStringLiteral("/Example.app"), bkfbench::IconKind::Icns, 0);
+    }
+    return dir->path().toStdString() + "/Example.app";
+}
+
+// A row seen before: everything it asks for is known already.
+void BM_EntryDraw(benchmark::State &state)
+{
+    setUpDrawing(state);
     FolderItemRef item = GetFolderItem(String(exampleBundle()));
     // 1: the bundle's own ICNS icon is drawn; 0: the folder picture stands in for it.
     state.counters["own_icon"] = item->IconImage(128, 0) ? 1 : 0;
-    if (!shadedmask())
-        state.SkipWithError("the bundle's pictures are missing");
-    PictureRef cell = NewPicture(529, 100, 32);
-    GraphicsRef g = cell->Graphics();
+    Cell cell;
+    const GraphicsRef &g = cell.g;
     for (auto _ : state) {
         BrackenfoldGlobals_FileSystem1::FS_DrawData(item, g);
         benchmark::ClobberMemory();
@@ -85,6 +67,71 @@ void BM_EntryDraw(benchmark::State &state)
     seams::setBundleResourcesFolder(std::nullopt);
 }
 
+// A row of a bundle that no cache has seen: new files at each pass, ICNS and PNG icons by turns.
+void BM_EntryDrawCold(benchmark::State &state)
+{
+    setUpDrawing(state);
+    Cell cell;
+    const GraphicsRef &g = cell.g;
+    auto dir = std::make_unique<QTemporaryDir>();
+    int made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (made % 500 == 499)
+            dir = std::make_unique<QTemporaryDir>();
+        const QString bundle = dir->path() + QStringLiteral("/Cold %1.app").arg(made);
+        bkfbench::makeBundle(bundle, made % 2 ? bkfbench::IconKind::Png : bkfbench::IconKind::Icns, made);
+        ++made;
+        FolderItemRef item = GetFolderItem(String(bundle.toStdString()));
+        state.ResumeTiming();
+        BrackenfoldGlobals_FileSystem1::FS_DrawData(item, g);
+        benchmark::ClobberMemory();
+    }
+    seams::setBundleResourcesFolder(std::nullopt);
+}
+
+// Scrolling back up through the last pages after paging down through a folder of 10,000 bundles:
+// one pass draws one page (four rows of the main window's list) seen a moment ago.
+void BM_ScrollBack(benchmark::State &state)
+{
+    setUpDrawing(state);
+    constexpr int kRows = 10000, kPage = 4, kPagesBack = 8;
+    FolderItemRef folder = GetFolderItem(String(bkfbench::applicationsFolder(kRows)));
+    std::vector<FolderItemRef> items;
+    for (int i = 1; i <= folder->Count(); ++i) {
+        if (FolderItemRef entry = folder->Item(i); entry && RightB(entry->Name(), 4) == ".app")
+            items.push_back(entry);
+    }
+    Cell cell;
+    const GraphicsRef &g = cell.g;
+    for (const FolderItemRef &item : items)
+        BrackenfoldGlobals_FileSystem1::FS_DrawData(item, g);
+    const int rows = static_cast<int>(items.size());
+    int back = 1;
+    for (auto _ : state) {
+        const int first = rows - back * kPage;
+        for (int row = first; row < first + kPage; ++row)
+            BrackenfoldGlobals_FileSystem1::FS_DrawData(items[static_cast<std::size_t>(row)], g);
+        benchmark::ClobberMemory();
+        back = back % kPagesBack + 1;
+    }
+    state.counters["rows_per_page"] = kPage;
+    seams::setBundleResourcesFolder(std::nullopt);
+}
+
+// The floor under a new row: one decode of a 128 x 128 PNG icon.
+void BM_FloorPngDecode(benchmark::State &state)
+{
+    const QByteArray &png = bkfbench::iconBytes(bkfbench::IconKind::Png, 0);
+    for (auto _ : state) {
+        QImage image = QImage::fromData(png, "PNG");
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_EntryDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EntryDrawCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollBack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorPngDecode)->Unit(benchmark::kMicrosecond);

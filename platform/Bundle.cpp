@@ -1,5 +1,6 @@
 #include "qt/Bundle.h"
 #include "qt/FileRead.h"
+#include "qt/Cache.h"
 
 #include <QXmlStreamReader>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -241,43 +243,47 @@ std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const
     return file;
 }
 
-// The top-level values of a property list, parsed once while the file stays as it is: the icon
-// lookups run at every paint of a row.
-const std::map<std::string, std::string> &cachedPropertyList(const std::string &path)
+// The keys the platform reads from a bundle's property lists; only these are kept, so that a
+// huge property list costs its parse once, not its size in memory.
+constexpr const char *kKeptKeys[] = {"CFBundleExecutable", "CFBundleIconFile", "NSExecutable", "NSIcon"};
+
+struct ParsedList {
+    cache::FileStamp stamp;
+    std::shared_ptr<const std::map<std::string, std::string>> values;
+};
+
+// The property lists' values, parsed once while the file stays as it is: the icon lookups run
+// at every paint of a row.
+std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path)
 {
-    struct Entry {
-        std::int64_t mtimeNs = -1;
-        std::int64_t size = -1;
-        ino_t inode = 0;
-        std::map<std::string, std::string> values;
-    };
-    static std::map<std::string, Entry> cache;
-    static const std::map<std::string, std::string> none;
+    static cache::LruCache<std::string, ParsedList> cache(4u << 20);
+    static const auto none = std::make_shared<const std::map<std::string, std::string>>();
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         cache.erase(path);
         return none;
     }
-    const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    Entry &e = cache[path];
-    if (e.mtimeNs != mtime || e.size != static_cast<std::int64_t>(st.st_size) || e.inode != st.st_ino) {
-        if (cache.size() > 4096) {
-            cache.clear();
-            return cachedPropertyList(path);
+    const cache::FileStamp stamp = cache::FileStamp::of(st);
+    if (const ParsedList *kept = cache.find(path); kept && kept->stamp == stamp)
+        return kept->values;
+    std::map<std::string, std::string> all = readPropertyList(path);
+    auto values = std::make_shared<std::map<std::string, std::string>>();
+    std::size_t bytes = 2 * path.size();
+    for (const char *key : kKeptKeys) {
+        if (auto it = all.find(key); it != all.end()) {
+            bytes += it->first.size() + it->second.size() + 96;
+            values->insert(std::move(*it));
         }
-        e.values = readPropertyList(path);
-        e.mtimeNs = mtime;
-        e.size = static_cast<std::int64_t>(st.st_size);
-        e.inode = st.st_ino;
     }
-    return e.values;
+    cache.insert(path, ParsedList{stamp, values}, bytes);
+    return values;
 }
 
 std::string lookup(const std::string &plist, const char *key)
 {
-    const auto &values = cachedPropertyList(plist);
-    const auto it = values.find(key);
-    return it == values.end() ? std::string() : it->second;
+    const auto values = cachedPropertyList(plist);
+    const auto it = values->find(key);
+    return it == values->end() ? std::string() : it->second;
 }
 
 std::string bundleBaseName(const std::string &bundlePath)

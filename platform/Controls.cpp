@@ -316,18 +316,24 @@ ListboxWidget::ListboxWidget(Listbox *owner) : m_owner(owner)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::StyledPanel);
     verticalScrollBar()->setSingleStep(10);
+    // Rows added or removed in a burst (a rebuild that yields between rows) are shown together:
+    // the scroll range and the repaint follow at most once a frame, and at once when code asks
+    // for the selection or the scroll position.
     rangeTimer.setSingleShot(true);
-    rangeTimer.setInterval(50);
+    rangeTimer.setInterval(16);
     QObject::connect(&rangeTimer, &QTimer::timeout, this, [this] { rowsChanged(); });
 }
 
-void ListboxWidget::rowAdded()
+void ListboxWidget::rowsChangeSoon()
 {
-    const int top = static_cast<int>(rows.size() - 1) * rowHeight - verticalScrollBar()->value();
-    if (top < viewport()->height())
-        rowsChanged(); // the new row shows: draw it now
-    else if (!rangeTimer.isActive())
+    if (!rangeTimer.isActive())
         rangeTimer.start();
+}
+
+void ListboxWidget::syncPending()
+{
+    if (rangeTimer.isActive())
+        rowsChanged();
 }
 
 void ListboxWidget::rowsChanged()
@@ -358,8 +364,7 @@ void ListboxWidget::select(int row, bool notify)
         return;
     selected = row;
     if (row >= 0) {
-        if (rangeTimer.isActive())
-            rowsChanged();
+        syncPending();
         const int top = row * rowHeight;
         QScrollBar *sb = verticalScrollBar();
         if (top < sb->value())
@@ -401,6 +406,7 @@ void ListboxWidget::paintRow(QPainter &p, int row, int width)
 
 void ListboxWidget::paintEvent(QPaintEvent *)
 {
+    ++paintCount;
     QPainter p(viewport());
     const int width = viewport()->width();
     p.fillRect(viewport()->rect(), palette().color(QPalette::Base));
@@ -499,7 +505,7 @@ void Listbox::AddRow(const String &text)
 {
     if (auto *w = listWidget(*m_impl)) {
         w->rows.push_back(toQString(text));
-        w->rowAdded();
+        w->rowsChangeSoon();
     }
 }
 
@@ -509,7 +515,7 @@ void Listbox::DeleteAllRows()
         w->rows.clear();
         w->selected = -1;
         w->verticalScrollBar()->setValue(0);
-        w->rowsChanged();
+        w->rowsChangeSoon();
     }
 }
 
@@ -546,13 +552,18 @@ String Listbox::Cell(int row, int column) const
 int Listbox::ScrollPosition() const
 {
     auto *w = listWidget(*m_impl);
-    return w ? w->verticalScrollBar()->value() / std::max(1, w->rowHeight) : 0;
+    if (!w)
+        return 0;
+    w->syncPending();
+    return w->verticalScrollBar()->value() / std::max(1, w->rowHeight);
 }
 
 void Listbox::ScrollPosition(int row)
 {
-    if (auto *w = listWidget(*m_impl))
+    if (auto *w = listWidget(*m_impl)) {
+        w->syncPending();
         w->verticalScrollBar()->setValue(row * w->rowHeight);
+    }
 }
 
 PictureRef Listbox::_RenderRow(int row)

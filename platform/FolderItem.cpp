@@ -1,6 +1,7 @@
 #include "FolderItem.h"
 
 #include "qt/FileRead.h"
+#include "qt/Cache.h"
 #include "qt/QtBridge.h"
 #include "qt/Seams.h"
 
@@ -59,16 +60,11 @@ std::string finderInfo(const std::string &path)
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
-std::int64_t ns(const struct timespec &t)
-{
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-std::int64_t monotonicNs()
+std::int64_t monotonicNs(clockid_t clock = CLOCK_MONOTONIC)
 {
     struct timespec t;
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return ns(t);
+    ::clock_gettime(clock, &t);
+    return cache::nanoseconds(t);
 }
 
 } // namespace
@@ -89,27 +85,79 @@ std::pair<QDate, QTime> localDateAndTime(std::int64_t seconds)
 }
 } // namespace
 
+namespace {
+
+struct FormattedKey {
+    std::int64_t seconds;
+    bool time;
+    std::string zone; // TZ, which the local time and the zone's name depend on
+    friend bool operator==(const FormattedKey &, const FormattedKey &) = default;
+};
+
+struct FormattedKeyHash {
+    std::size_t operator()(const FormattedKey &k) const
+    {
+        std::size_t seed = std::hash<std::int64_t>{}(k.seconds);
+        cache::hashInto(seed, k.time);
+        cache::hashInto(seed, k.zone);
+        return seed;
+    }
+};
+
+// Every paint of a row formats its two dates; the locale's formatter costs more than the rest of
+// the row's text, and the same few moments come back at every paint.
+String formatted(std::int64_t seconds, bool time)
+{
+    static cache::LruCache<FormattedKey, String, FormattedKeyHash> texts(512u << 10);
+    const char *zone = std::getenv("TZ");
+    FormattedKey key{seconds, time, zone ? std::string(zone) : std::string()};
+    if (const String *kept = texts.find(key))
+        return *kept;
+    const auto [date, clock] = localDateAndTime(seconds);
+    String text = fromQString(time ? QLocale::system().toString(clock, QLocale::LongFormat)
+                                   : QLocale::system().toString(date, QLocale::ShortFormat));
+    texts.insert(std::move(key), text, text.bytes().size() + 32);
+    return text;
+}
+
+} // namespace
+
 String Date::ShortDate() const
 {
-    return fromQString(QLocale::system().toString(localDateAndTime(m_seconds).first, QLocale::ShortFormat));
+    return formatted(m_seconds, false);
 }
 
 String Date::LongTime() const
 {
-    return fromQString(QLocale::system().toString(localDateAndTime(m_seconds).second, QLocale::LongFormat));
+    return formatted(m_seconds, true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // FolderItem
 
+// One read of a folder: its entries by name, with the folder's stamp when it was read.
+struct FolderItem::Listing {
+    struct Entry {
+        std::string name;
+        bool maybeLink; // a symbolic link, or gone before it could be looked at
+        dev_t device;   // what the name named when the folder was read
+        ino_t inode;
+    };
+    std::string folder;
+    cache::FileStamp stamp;
+    std::vector<Entry> entries;
+};
+
 FolderItem::FolderItem(std::string absolutePath) : m_path(normalised(std::move(absolutePath))) {}
 
 String FolderItem::Name() const
 {
-    if (m_path == "/")
+    if (m_fromListing)
+        return String(m_fromListing->entries[m_entryIndex].name);
+    if (path() == "/")
         return String("/");
-    const std::size_t slash = m_path.rfind('/');
-    return String(slash == std::string::npos ? m_path : m_path.substr(slash + 1));
+    const std::size_t slash = path().rfind('/');
+    return String(slash == std::string::npos ? path() : path().substr(slash + 1));
 }
 
 String FolderItem::DisplayName() const
@@ -122,12 +170,12 @@ String FolderItem::DisplayName() const
 
 String FolderItem::UnixPath() const
 {
-    return String(m_path);
+    return String(path());
 }
 
 String FolderItem::AbsolutePath() const
 {
-    return String(m_path);
+    return String(path());
 }
 
 const struct stat *FolderItem::status() const
@@ -136,7 +184,7 @@ const struct stat *FolderItem::status() const
     // the answers of the last millisecond stand.
     const std::int64_t now = monotonicNs();
     if (m_statAtNs == 0 || now - m_statAtNs >= 1000000) {
-        m_statOk = ::stat(m_path.c_str(), &m_stat) == 0;
+        m_statOk = ::stat(path().c_str(), &m_stat) == 0;
         m_statAtNs = now;
     }
     return m_statOk ? &m_stat : nullptr;
@@ -155,7 +203,7 @@ bool FolderItem::Directory() const
 
 bool FolderItem::Visible() const
 {
-    const std::string info = finderInfo(m_path);
+    const std::string info = finderInfo(path());
     if (info.size() >= 10)
         return (static_cast<unsigned char>(info[8]) & 0x40) == 0; // kIsInvisible, 0x4000 of the flags
     return true;
@@ -163,7 +211,7 @@ bool FolderItem::Visible() const
 
 String FolderItem::MacType() const
 {
-    const std::string info = finderInfo(m_path);
+    const std::string info = finderInfo(path());
     if (info.size() < 4 || info.compare(0, 4, std::string(4, '\0')) == 0)
         return String();
     return String(info.substr(0, 4));
@@ -171,71 +219,136 @@ String FolderItem::MacType() const
 
 FolderItemRef FolderItem::Parent() const
 {
-    if (m_path == "/")
+    if (path() == "/")
         return nullptr;
-    const std::string parent = parentPath(m_path);
+    const std::string parent = parentPath(path());
     if (parent.empty())
         return nullptr;
-    struct stat self, up;
-    if (::stat(m_path.c_str(), &self) == 0 && ::stat(parent.c_str(), &up) == 0 && self.st_dev != up.st_dev)
+    const struct stat *self = status();
+    struct stat up;
+    const bool upOk = ::stat(parent.c_str(), &up) == 0;
+    if (self && upOk && self->st_dev != up.st_dev)
         return nullptr; // a mount point: the root of its volume
-    return FolderItemRef::make(parent);
+    FolderItemRef item = FolderItemRef::make(parent);
+    // A walk up to the volume root asks each parent for its own parent next: it starts from the
+    // stat just taken.
+    item->m_stat = up;
+    item->m_statOk = upOk;
+    item->m_statAtNs = monotonicNs();
+    return item;
 }
 
 FolderItemRef FolderItem::Child(const String &name) const
 {
     if (name.empty() || name.bytes().find('/') != std::string::npos || !Directory())
         return nullptr;
-    return FolderItemRef::make(joinPath(m_path, name.bytes()));
+    return FolderItemRef::make(joinPath(path(), name.bytes()));
+}
+
+namespace {
+
+using ListingRef = std::shared_ptr<const FolderItem::Listing>;
+
+// Every activation asks a new item for the same folder, so listings are kept by path, not by
+// item; the bundles' own listings (their item counts, at every paint) share the budget.
+cache::LruCache<std::string, ListingRef> &listings()
+{
+    static cache::LruCache<std::string, ListingRef> cache(4u << 20);
+    return cache;
+}
+
+std::size_t listingBytes(const FolderItem::Listing &l)
+{
+    std::size_t bytes = sizeof l + 2 * l.folder.size() + l.entries.capacity() * sizeof(FolderItem::Listing::Entry);
+    for (const auto &e : l.entries)
+        bytes += e.name.capacity() > 15 ? e.name.capacity() + 1 : 0;
+    return bytes;
+}
+
+} // namespace
+
+FolderItem::FolderItem(std::shared_ptr<const Listing> listing, std::size_t index)
+    : m_fromListing(std::move(listing)), m_entryIndex(index)
+{
+}
+
+void FolderItem::materialisePath() const
+{
+    m_path = joinPath(m_fromListing->folder, m_fromListing->entries[m_entryIndex].name);
+    m_fromListing.reset();
 }
 
 void FolderItem::refreshListing() const
 {
     // A loop that asks Count and Item(i) at every pass would stat the folder twice per entry;
-    // comparing its state once a millisecond notices changes just as well.
-    const std::int64_t now = monotonicNs();
-    if (m_listed && now - m_checkedAtNs < 1000000)
+    // comparing its state once a clock tick (a few milliseconds at most) notices changes just as
+    // well. A new item always looks, so each rebuild sees the folder as it is.
+    const std::int64_t now = monotonicNs(CLOCK_MONOTONIC_COARSE);
+    if (m_children && now - m_checkedAtNs < 1000000)
         return;
     m_checkedAtNs = now;
+    const std::string &folder = path();
     struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        m_entries.clear();
-        m_listed = false;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        m_children.reset();
+        listings().erase(folder);
         return;
     }
-    if (m_listed && ns(st.st_mtim) == m_stampMtimeNs && ns(st.st_ctim) == m_stampCtimeNs && st.st_ino == m_stampIno)
+    const cache::FileStamp stamp = cache::FileStamp::of(st);
+    if (m_children && m_children->stamp == stamp)
         return;
-    m_entries.clear();
-    if (DIR *dir = ::opendir(m_path.c_str())) {
+    if (const ListingRef *kept = listings().find(folder); kept && (*kept)->stamp == stamp) {
+        m_children = *kept;
+        return;
+    }
+    // The stamp is taken before the folder is read: a change made while it is read leaves a newer
+    // stamp behind, and the next look reads the folder again.
+    auto listing = std::make_shared<Listing>();
+    listing->folder = folder;
+    listing->stamp = stamp;
+    if (DIR *dir = ::opendir(folder.c_str())) {
         while (const dirent *e = ::readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
                 continue;
-            m_entries.push_back({e->d_name, e->d_type == DT_LNK || e->d_type == DT_UNKNOWN});
+            // One look per entry when the folder is read, not at every rebuild: the listing is kept
+            // while the folder's stamp stays, and so is what each name named.
+            struct stat est;
+            const bool seen = ::fstatat(::dirfd(dir), e->d_name, &est, AT_SYMLINK_NOFOLLOW) == 0;
+            listing->entries.push_back({e->d_name, !seen || S_ISLNK(est.st_mode), seen ? est.st_dev : dev_t{},
+                                        seen ? est.st_ino : ino_t{}});
         }
         ::closedir(dir);
     }
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    m_listed = true;
-    m_stampMtimeNs = ns(st.st_mtim);
-    m_stampCtimeNs = ns(st.st_ctim);
-    m_stampIno = st.st_ino;
+    std::sort(listing->entries.begin(), listing->entries.end(),
+              [](const Listing::Entry &a, const Listing::Entry &b) { return a.name < b.name; });
+    listings().insert(folder, listing, listingBytes(*listing));
+    m_children = std::move(listing);
 }
 
 std::int32_t FolderItem::Count() const
 {
     refreshListing();
-    return static_cast<std::int32_t>(std::min<std::size_t>(m_entries.size(), INT32_MAX));
+    if (!m_children)
+        return 0;
+    return static_cast<std::int32_t>(std::min<std::size_t>(m_children->entries.size(), INT32_MAX));
 }
 
 FolderItemRef FolderItem::Item(std::int32_t index) const
 {
     refreshListing();
-    if (index < 1 || static_cast<std::size_t>(index) > m_entries.size())
+    if (!m_children || index < 1 || static_cast<std::size_t>(index) > m_children->entries.size())
         return nullptr;
-    const Entry &e = m_entries[static_cast<std::size_t>(index - 1)];
-    std::string entry = joinPath(m_path, e.name);
-    if (!e.maybeLink)
-        return makeListed(std::move(entry));
+    const std::size_t at = static_cast<std::size_t>(index - 1);
+    const Listing::Entry &e = m_children->entries[at];
+    if (!e.maybeLink) {
+        // The listing looked at each entry when it read the folder, and an entry cannot be
+        // replaced without changing the folder's stamp: what it saw then is what the name names.
+        FolderItemRef item = FolderItemRef::make(m_children, at);
+        item->m_madeByListing = true;
+        item->m_listedIdentity = FileIdentity{e.device, e.inode, false};
+        return item;
+    }
+    std::string entry = joinPath(path(), e.name);
     struct stat st;
     if (::lstat(entry.c_str(), &st) != 0)
         return nullptr; // gone since the folder was read
@@ -250,7 +363,7 @@ FolderItemRef FolderItem::Item(std::int32_t index) const
 FolderItemRef FolderItem::makeListed(std::string path)
 {
     FolderItemRef item = FolderItemRef::make(std::move(path));
-    item->m_fromListing = true;
+    item->m_madeByListing = true;
     item->m_listedIdentity = currentIdentity(item->m_path);
     return item;
 }
@@ -258,16 +371,16 @@ FolderItemRef FolderItem::makeListed(std::string path)
 bool FolderItem::StillSameAsListed() const
 {
     if (seams::current::identityCheckHook)
-        seams::current::identityCheckHook(m_path);
-    const std::optional<FileIdentity> now = currentIdentity(m_path);
-    if (!m_fromListing)
+        seams::current::identityCheckHook(path());
+    const std::optional<FileIdentity> now = currentIdentity(path());
+    if (!m_madeByListing)
         return now.has_value();
     return now && m_listedIdentity && sameObject(*m_listedIdentity, *now);
 }
 
 std::optional<std::int64_t> FolderItem::LargeLength() const
 {
-    const fileread::RegularFile file(m_path);
+    const fileread::RegularFile file(path());
     if (!file.isOpen())
         return std::nullopt;
     return file.size();
@@ -281,14 +394,14 @@ std::uint64_t FolderItem::Length() const
 
 std::int32_t FolderItem::ResourceForkLength() const
 {
-    const ssize_t n = ::getxattr(m_path.c_str(), "user.com.apple.ResourceFork", nullptr, 0);
+    const ssize_t n = ::getxattr(path().c_str(), "user.com.apple.ResourceFork", nullptr, 0);
     return n > 0 ? static_cast<std::int32_t>(std::min<ssize_t>(n, INT32_MAX)) : 0;
 }
 
 DateRef FolderItem::CreationDate() const
 {
     struct statx sx;
-    if (::statx(AT_FDCWD, m_path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+    if (::statx(AT_FDCWD, path().c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
         if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0)
             return DateRef::make(sx.stx_btime.tv_sec, static_cast<std::int32_t>(sx.stx_btime.tv_nsec));
         return DateRef::make(sx.stx_mtime.tv_sec, static_cast<std::int32_t>(sx.stx_mtime.tv_nsec));
@@ -299,7 +412,7 @@ DateRef FolderItem::CreationDate() const
 DateRef FolderItem::ModificationDate() const
 {
     struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0)
+    if (::stat(path().c_str(), &st) != 0)
         return DateRef::make(0);
     return DateRef::make(st.st_mtim.tv_sec, static_cast<std::int32_t>(st.st_mtim.tv_nsec));
 }
@@ -307,11 +420,11 @@ DateRef FolderItem::ModificationDate() const
 std::int64_t FolderItem::VolumeSize() const
 {
     if (seams::current::volumeSizeProvider) {
-        if (auto sizes = seams::current::volumeSizeProvider(m_path))
+        if (auto sizes = seams::current::volumeSizeProvider(path()))
             return sizes->total;
     }
     struct statvfs vfs;
-    if (::statvfs(m_path.c_str(), &vfs) != 0)
+    if (::statvfs(path().c_str(), &vfs) != 0)
         return 0;
     return static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
 }
@@ -319,11 +432,11 @@ std::int64_t FolderItem::VolumeSize() const
 std::int64_t FolderItem::VolumeFreeSize() const
 {
     if (seams::current::volumeSizeProvider) {
-        if (auto sizes = seams::current::volumeSizeProvider(m_path))
+        if (auto sizes = seams::current::volumeSizeProvider(path()))
             return sizes->freeForUser;
     }
     struct statvfs vfs;
-    if (::statvfs(m_path.c_str(), &vfs) != 0)
+    if (::statvfs(path().c_str(), &vfs) != 0)
         return 0;
     return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
 }
@@ -332,7 +445,7 @@ PictureRef FolderItem::OpenAsPicture() const
 {
     // The launcher's own pictures are small; this bounds what a replaced file can make us read.
     constexpr std::size_t kMaxPictureFileBytes = 64 << 20;
-    std::optional<std::string> bytes = fileread::readRegularFile(m_path, kMaxPictureFileBytes);
+    std::optional<std::string> bytes = fileread::readRegularFile(path(), kMaxPictureFileBytes);
     if (!bytes)
         return nullptr;
     QByteArray data = QByteArray::fromStdString(*bytes);
@@ -433,6 +546,53 @@ void TextInputStream::Close()
     m_impl->file.close();
     m_impl->pos = m_impl->end = 0;
     m_impl->drained = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results remembered per file
+
+namespace {
+
+struct RememberedKey {
+    std::string purpose;
+    std::string path;
+    friend bool operator==(const RememberedKey &, const RememberedKey &) = default;
+};
+
+struct RememberedKeyHash {
+    std::size_t operator()(const RememberedKey &k) const
+    {
+        std::size_t seed = std::hash<std::string>{}(k.purpose);
+        cache::hashInto(seed, k.path);
+        return seed;
+    }
+};
+
+struct Remembered {
+    cache::FileStamp stamp;
+    String text;
+};
+
+} // namespace
+
+String RememberedForFile(const FolderItemRef &file, const char *purpose, const std::function<String()> &compute)
+{
+    static cache::LruCache<RememberedKey, Remembered, RememberedKeyHash> remembered(2u << 20);
+    if (!file)
+        return compute();
+    struct stat st;
+    if (::stat(file->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return compute();
+    // The stamp is taken before compute() reads the file: a change made meanwhile leaves a newer
+    // stamp on the file, and the next call computes again.
+    const cache::FileStamp stamp = cache::FileStamp::of(st);
+    RememberedKey key{purpose, file->path()};
+    if (const Remembered *kept = remembered.find(key); kept && kept->stamp == stamp)
+        return kept->text;
+    String text = compute();
+    const std::size_t bytes = 2 * (key.purpose.size() + key.path.size()) + text.bytes().size();
+    remembered.insert(std::move(key), Remembered{stamp, text}, bytes);
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "String.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,13 +37,17 @@ using DateRef = Ref<Date>;
 
 /// An item of the file system, named by its POSIX path; it need not exist.
 ///
-/// Children are read in a stable order, by name (bytes), and kept until the folder changes, so
-/// that asking Count and Item(i) once per entry stays cheap. Symbolic links are aliases: Item(i)
+/// Children are read in a stable order, by name (bytes), and kept per folder path until the folder
+/// changes (its inode, modification or change time), so that a new item for an unchanged folder
+/// answers Count and Item(i) without reading the folder again. Symbolic links are aliases: Item(i)
 /// resolves them to the item they point to. The Mac file type and the invisible flag come from the
 /// extended attribute "user.com.apple.FinderInfo" (the type from its first four bytes).
 class FolderItem : public std::enable_shared_from_this<FolderItem> {
 public:
     explicit FolderItem(std::string absolutePath);
+    struct Listing;
+    /// Entry index (from 0) of a folder's listing; the path is joined when first asked for.
+    FolderItem(std::shared_ptr<const Listing> listing, std::size_t index);
 
     /// The last component of the path ("/" for the root).
     String Name() const;
@@ -113,32 +118,35 @@ public:
     /// than 64 MiB or holds no readable picture.
     PictureRef OpenAsPicture() const;
 
-    const std::string &path() const { return m_path; }
+    /// The POSIX path.
+    const std::string &path() const
+    {
+        if (m_fromListing)
+            materialisePath();
+        return m_path;
+    }
 
 private:
+    void materialisePath() const;
     void refreshListing() const;
     /// An item made by the listing, with the identity of what its path names now.
     static FolderItemRef makeListed(std::string path);
     /// The item's stat, kept for a millisecond; nullptr when it cannot be had.
     const struct ::stat *status() const;
 
-    std::string m_path;
-    bool m_fromListing = false;
+    mutable std::string m_path;
+    // An entry of a folder's listing until its path is first needed (then m_path holds it).
+    mutable std::shared_ptr<const Listing> m_fromListing;
+    std::size_t m_entryIndex = 0;
+    // This folder's listing, shared with every item of the same folder in the same state.
+    mutable std::shared_ptr<const Listing> m_children;
+    // Made by Item(i): what its path named then (none when it had already gone).
+    bool m_madeByListing = false;
     std::optional<FileIdentity> m_listedIdentity;
-    // Cached listing of a folder, with the folder's state when it was read.
-    struct Entry {
-        std::string name;
-        bool maybeLink; // a symbolic link, or a file system that does not say
-    };
-    mutable std::vector<Entry> m_entries;
-    mutable bool m_listed = false;
     mutable std::int64_t m_checkedAtNs = 0; // when the folder's state was last compared
     mutable struct ::stat m_stat {};
     mutable bool m_statOk = false;
     mutable std::int64_t m_statAtNs = 0;
-    mutable std::int64_t m_stampMtimeNs = 0;
-    mutable std::int64_t m_stampCtimeNs = 0;
-    mutable std::uint64_t m_stampIno = 0;
 };
 
 /// Reads a text file line by line, through a buffer of its own: memory stays bounded whatever the
@@ -162,6 +170,13 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 using TextInputStreamRef = Ref<TextInputStream>;
+
+/// What compute() gives for a file as it is now: the result is kept with the file's identity and
+/// stamp (device, inode, size, modification and change times), under the purpose's name, and given
+/// again without calling compute() while the file stays as it is. Kept results are bounded in bytes,
+/// the least recently used dropped first. compute() is called every time for a missing item or
+/// for anything but a regular file.
+String RememberedForFile(const FolderItemRef &file, const char *purpose, const std::function<String()> &compute);
 
 /// The item for a path. Mode 1 takes it as a POSIX path. None for an empty or relative path, or
 /// when the folder that would hold the item does not exist.

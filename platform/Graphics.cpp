@@ -1,9 +1,11 @@
 #include "Graphics.h"
 
+#include "qt/Cache.h"
 #include "qt/QtBridge.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTextLayout>
 
@@ -13,13 +15,101 @@
 
 namespace platform {
 
+namespace {
+
+// What an image operation made from its inputs, kept by the inputs' cache keys: a key names one
+// state of one image's pixels (every write detaches the image and gives it a new key), so a row
+// that draws the same icon again finds its scaled, flipped and blended pictures made already.
+enum class Derived { Scaled, Flipped, OverWhite, Composed };
+
+struct DerivedKey {
+    Derived op;
+    qint64 image;
+    qint64 mask;
+    int width;
+    int height;
+    friend bool operator==(const DerivedKey &, const DerivedKey &) = default;
+};
+
+struct DerivedKeyHash {
+    std::size_t operator()(const DerivedKey &k) const
+    {
+        std::size_t seed = std::hash<int>{}(static_cast<int>(k.op));
+        cache::hashInto(seed, k.image);
+        cache::hashInto(seed, k.mask);
+        cache::hashInto(seed, k.width);
+        cache::hashInto(seed, k.height);
+        return seed;
+    }
+};
+
+cache::LruCache<DerivedKey, QImage, DerivedKeyHash> &derivedImages()
+{
+    static cache::LruCache<DerivedKey, QImage, DerivedKeyHash> images(8u << 20);
+    return images;
+}
+
+template <typename Make> QImage derived(const DerivedKey &key, Make make)
+{
+    if (const QImage *kept = derivedImages().find(key))
+        return *kept;
+    QImage made = make();
+    derivedImages().insert(key, made, static_cast<std::size_t>(made.sizeInBytes()));
+    return made;
+}
+
+bool isBlank(const Picture::Impl &impl)
+{
+    return impl.blankKey != 0 && impl.image.cacheKey() == impl.blankKey;
+}
+
+PictureRef pictureOf(const QImage &image)
+{
+    auto impl = std::make_unique<Picture::Impl>();
+    impl->image = image;
+    return PictureRef(std::make_shared<Picture>(std::move(impl)));
+}
+
+QImage scaledBilinear(const QImage &src, int width, int height);
+QImage overWhite(Picture &picture);
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Picture
 
+namespace {
+
+struct SizeHash {
+    std::size_t operator()(const std::pair<int, int> &s) const
+    {
+        std::size_t seed = std::hash<int>{}(s.first);
+        cache::hashInto(seed, s.second);
+        return seed;
+    }
+};
+
+// New pictures of one size share one white image until they are drawn into (the first write
+// copies it): a row's drawing makes many small pictures, most of which are then given the
+// pixels of another picture whole.
+QImage whiteImage(int width, int height)
+{
+    static cache::LruCache<std::pair<int, int>, QImage, SizeHash> whites(1u << 20);
+    const std::pair<int, int> size{width, height};
+    if (const QImage *kept = whites.find(size))
+        return *kept;
+    QImage white(width, height, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    whites.insert(size, white, static_cast<std::size_t>(white.sizeInBytes()));
+    return white;
+}
+
+} // namespace
+
 Picture::Picture(int width, int height) : m_impl(std::make_unique<Impl>())
 {
-    m_impl->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    m_impl->image.fill(Qt::white);
+    m_impl->image = whiteImage(std::max(width, 1), std::max(height, 1));
+    m_impl->blankKey = m_impl->image.cacheKey();
 }
 
 Picture::Picture(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -41,6 +131,7 @@ GraphicsRef Picture::Graphics()
     if (!m_graphics) {
         auto impl = std::make_unique<Graphics::Impl>();
         impl->target = &m_impl->image;
+        impl->targetPicture = m_impl.get();
         impl->width = Width();
         impl->height = Height();
         m_graphics = GraphicsRef(std::make_shared<platform::Graphics>(std::move(impl)));
@@ -78,9 +169,18 @@ void Picture::SetPixel(int x, int y, Color c)
 
 PictureRef Picture::ScaledBilinear(int width, int height) const
 {
-    auto out = PictureRef::make(width, height);
     const QImage &src = m_impl->image;
-    QImage &dst = out->impl().image;
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    return pictureOf(
+        derived(DerivedKey{Derived::Scaled, src.cacheKey(), 0, w, h}, [&] { return scaledBilinear(src, w, h); }));
+}
+
+namespace {
+
+QImage scaledBilinear(const QImage &src, int width, int height)
+{
+    QImage dst(width, height, QImage::Format_RGB32);
+
     const int sw = src.width();
     const int sh = src.height();
     const int dw = dst.width();
@@ -110,7 +210,7 @@ PictureRef Picture::ScaledBilinear(int width, int height) const
                 outRow[x] = 0xff000000u | rb | g;
             }
         }
-        return out;
+        return dst;
     }
     // Sample positions with pixel centres aligned, clamped at the edges. Destination pixel i sits
     // at source position ((2i + 1) * from - to) / (2 * to): with the weights kept as numerators over
@@ -163,14 +263,16 @@ PictureRef Picture::ScaledBilinear(int width, int height) const
             outRow[x] = 0xff000000u | (mix(16) << 16) | (mix(8) << 8) | mix(0);
         }
     }
-    return out;
+    return dst;
 }
+
+} // namespace
 
 PictureRef Picture::FlippedVertically() const
 {
-    auto impl = std::make_unique<Impl>();
-    impl->image = m_impl->image.mirrored(false, true);
-    return PictureRef(std::make_shared<Picture>(std::move(impl)));
+    const QImage &src = m_impl->image;
+    return pictureOf(derived(DerivedKey{Derived::Flipped, src.cacheKey(), 0, src.width(), src.height()},
+                             [&] { return src.mirrored(false, true); }));
 }
 
 PictureRef NewPicture(int width, int height, int depth)
@@ -206,17 +308,19 @@ QImage composedImage(Picture &picture)
     if (!mask)
         return img;
     const QImage &m = mask->impl().image;
-    QImage out(img.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        const auto *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        const auto *mrow = y < m.height() ? reinterpret_cast<const QRgb *>(m.constScanLine(y)) : nullptr;
-        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int grey = (mrow && x < m.width()) ? qGray(mrow[x]) : 255;
-            dst[x] = qRgba(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), 255 - grey);
+    return derived(DerivedKey{Derived::Composed, img.cacheKey(), m.cacheKey(), 0, 0}, [&] {
+        QImage out(img.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            const auto *mrow = y < m.height() ? reinterpret_cast<const QRgb *>(m.constScanLine(y)) : nullptr;
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int grey = (mrow && x < m.width()) ? qGray(mrow[x]) : 255;
+                dst[x] = qRgba(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), 255 - grey);
+            }
         }
-    }
-    return out;
+        return out;
+    });
 }
 
 namespace {
@@ -264,6 +368,19 @@ void blendUnscaled(QImage &dst, Picture &picture, int x, int y, int sx, int sy, 
                           mix(qBlue(s[col]), qBlue(d[col])));
         }
     }
+}
+
+// A masked picture blended over white at its own size.
+QImage overWhite(Picture &picture)
+{
+    const QImage &img = picture.impl().image;
+    const QImage &mask = picture.Mask(false)->impl().image;
+    return derived(DerivedKey{Derived::OverWhite, img.cacheKey(), mask.cacheKey(), 0, 0}, [&] {
+        QImage out(img.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        blendUnscaled(out, picture, 0, 0, 0, 0, img.width(), img.height());
+        return out;
+    });
 }
 
 } // namespace
@@ -364,6 +481,27 @@ void Graphics::DrawPicture(const PictureRef &picture, int x, int y, int destWidt
         destHeight = pic.Height();
     if (destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
         return;
+    if (m_impl->targetPicture && !m_impl->painter && isBlank(*m_impl->targetPicture) && x == 0 && y == 0 &&
+        sourceX == 0 && sourceY == 0 && sourceWidth == pic.Width() && sourceHeight == pic.Height() &&
+        destWidth == m_impl->target->width() && destHeight == m_impl->target->height() &&
+        pic.impl().image.format() == QImage::Format_RGB32) {
+        // The whole of a picture drawn over the whole of a new (white) one: what the pixels come
+        // to is known, or made once, so the new picture shares it instead of drawing it again.
+        const QImage &src = pic.impl().image;
+        const bool masked = pic.HasMask();
+        if (!masked && destWidth == sourceWidth && destHeight == sourceHeight) {
+            *m_impl->target = src;
+            return;
+        }
+        if (!masked) {
+            *m_impl->target = pic.ScaledBilinear(destWidth, destHeight)->impl().image;
+            return;
+        }
+        if (destWidth == sourceWidth && destHeight == sourceHeight) {
+            *m_impl->target = overWhite(pic);
+            return;
+        }
+    }
     if (m_impl->target && !m_impl->painter && destWidth == sourceWidth && destHeight == sourceHeight &&
         m_impl->target->format() == QImage::Format_RGB32 && pic.impl().image.format() == QImage::Format_RGB32) {
         blendUnscaled(*m_impl->target, pic, x, y, sourceX, sourceY, sourceWidth, sourceHeight);
@@ -403,6 +541,102 @@ double Graphics::TextAscent() const
     return QFontMetricsF(m_impl->font()).ascent();
 }
 
+namespace {
+
+struct LayoutKey {
+    QFont font;
+    QString line;
+    int wrapWidth;
+    friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
+};
+
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey &k) const
+    {
+        std::size_t seed = qHash(k.line);
+        cache::hashInto(seed, static_cast<std::size_t>(qHash(k.font, 0)));
+        cache::hashInto(seed, k.wrapWidth);
+        return seed;
+    }
+};
+
+// The glyphs of a line as shaped, placed with the first line's baseline at y 0.
+struct KeptLayout {
+    std::shared_ptr<const QList<QGlyphRun>> glyphs;
+    int lines = 1;
+};
+
+cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash> &layouts()
+{
+    // Fonts and glyph runs must not outlive the application's font engines, which go with the
+    // application object: the cache is never destroyed, only dropped with the process.
+    static auto *kept = new cache::LruCache<LayoutKey, KeptLayout, LayoutKeyHash>(2u << 20);
+    return *kept;
+}
+
+// A line of text laid out in a font (wrapped to a width above 0), as glyphs to draw again.
+KeptLayout layoutOf(const QString &line, const QFont &font, int wrapWidth)
+{
+    const QFontMetricsF fm(font);
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double top = 0;
+    int count = 0;
+    for (;;) {
+        QTextLine tl = layout.createLine();
+        if (!tl.isValid())
+            break;
+        tl.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e7);
+        tl.setPosition(QPointF(0, top));
+        top += fm.lineSpacing();
+        ++count;
+    }
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const qreal ascent = count > 0 ? layout.lineAt(0).ascent() : fm.ascent();
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &at : positions)
+            at.ry() -= ascent;
+        run.setPositions(positions);
+    }
+    return KeptLayout{std::make_shared<const QList<QGlyphRun>>(std::move(runs)), std::max(count, 1)};
+}
+
+// Draws a line the plain way (shaped for this draw alone); gives the number of visual lines.
+int drawLineOnce(QPainter &p, const QString &line, const QFont &font, int x, double baseline, int wrapWidth)
+{
+    if (wrapWidth <= 0) {
+        p.drawText(QPointF(x, baseline), line);
+        return 1;
+    }
+    const QFontMetricsF fm(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    QTextLayout wrapped(line, font);
+    wrapped.setTextOption(option);
+    wrapped.beginLayout();
+    double top = 0;
+    int count = 0;
+    for (;;) {
+        QTextLine tl = wrapped.createLine();
+        if (!tl.isValid())
+            break;
+        tl.setLineWidth(wrapWidth);
+        tl.setPosition(QPointF(0, top));
+        top += fm.lineSpacing();
+        ++count;
+    }
+    wrapped.endLayout();
+    wrapped.draw(&p, QPointF(x, baseline - fm.ascent()));
+    return std::max(count, 1);
+}
+
+} // namespace
+
 void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool /*condense*/)
 {
     QString s = toQString(text);
@@ -417,31 +651,30 @@ void Graphics::DrawString(const String &text, int x, int y, int wrapWidth, bool 
         p.setFont(font);
         double baseline = y;
         for (const QString &line : lines) {
-            if (wrapWidth <= 0) {
-                p.drawText(QPointF(x, baseline), line);
-                baseline += fm.lineSpacing();
+            // Shaping costs more than drawing the glyphs, and every paint of a row draws the same
+            // lines again: a line met a second time is kept as glyphs. A line met once (a row
+            // drawn once) is drawn the plain way, which costs less than keeping it.
+            LayoutKey key{font, line, std::max(wrapWidth, 0)};
+            const KeptLayout *kept = layouts().find(key);
+            if (kept && !kept->glyphs) {
+                const KeptLayout made = layoutOf(line, font, wrapWidth);
+                layouts().insert(key, made, static_cast<std::size_t>(line.size()) * 96 + 1024);
+                kept = layouts().find(key);
+                if (!kept) { // over the budget alone
+                    baseline += fm.lineSpacing() * drawLineOnce(p, line, font, x, baseline, wrapWidth);
+                    continue;
+                }
+            }
+            if (kept) {
+                for (const QGlyphRun &run : *kept->glyphs)
+                    p.drawGlyphRun(QPointF(x, baseline), run);
+                baseline += fm.lineSpacing() * kept->lines;
                 continue;
             }
-            // A wrapped line, one visual line at a time, each baseline a line spacing below the last.
-            QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
-            QTextLayout wrapped(line, font);
-            wrapped.setTextOption(option);
-            wrapped.beginLayout();
-            double top = 0;
-            int count = 0;
-            for (;;) {
-                QTextLine tl = wrapped.createLine();
-                if (!tl.isValid())
-                    break;
-                tl.setLineWidth(wrapWidth);
-                tl.setPosition(QPointF(0, top));
-                top += fm.lineSpacing();
-                ++count;
-            }
-            wrapped.endLayout();
-            wrapped.draw(&p, QPointF(x, baseline - fm.ascent()));
-            baseline += fm.lineSpacing() * std::max(count, 1);
+            const int drawn = drawLineOnce(p, line, font, x, baseline, wrapWidth);
+            layouts().insert(std::move(key), KeptLayout{nullptr, drawn},
+                             static_cast<std::size_t>(line.size()) * 2 + 64);
+            baseline += fm.lineSpacing() * drawn;
         }
     });
 }

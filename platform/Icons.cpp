@@ -2,6 +2,7 @@
 
 #include "qt/Bundle.h"
 #include "qt/FileRead.h"
+#include "qt/Cache.h"
 #include "qt/QtBridge.h"
 #include "qt/Seams.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -230,17 +232,6 @@ QImage readNearest(const std::string &path, int size)
     return best;
 }
 
-struct CacheKey {
-    std::string path;
-    std::int64_t mtimeNs;
-    std::int64_t fileSize;
-    int size;
-    friend bool operator<(const CacheKey &a, const CacheKey &b)
-    {
-        return std::tie(a.path, a.mtimeNs, a.fileSize, a.size) < std::tie(b.path, b.mtimeNs, b.fileSize, b.size);
-    }
-};
-
 // A bundle's icon at a size, ready to hand out: the picture flattened over white and its mask
 // (black where the icon is opaque, grey by its alpha).
 struct Icon {
@@ -254,12 +245,24 @@ Icon makeIcon(const QImage &withAlpha)
     const QImage argb = withAlpha.convertToFormat(QImage::Format_ARGB32);
     icon.image = QImage(argb.size(), QImage::Format_RGB32);
     icon.mask = QImage(argb.size(), QImage::Format_RGB32);
-    for (int y = 0; y < argb.height(); ++y) {
+    const int width = argb.width(), height = argb.height();
+    for (int y = 0; y < height; ++y) {
         const auto *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         auto *img = reinterpret_cast<QRgb *>(icon.image.scanLine(y));
         auto *msk = reinterpret_cast<QRgb *>(icon.mask.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int a = qAlpha(src[x]);
+            // Most of an icon is wholly opaque or wholly transparent.
+            if (a == 255) {
+                img[x] = src[x];
+                msk[x] = 0xff000000u;
+                continue;
+            }
+            if (a == 0) {
+                img[x] = 0xffffffffu;
+                msk[x] = 0xffffffffu;
+                continue;
+            }
             auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
             img[x] = qRgb(over(qRed(src[x])), over(qGreen(src[x])), over(qBlue(src[x])));
             const int grey = 255 - a;
@@ -269,10 +272,52 @@ Icon makeIcon(const QImage &withAlpha)
     return icon;
 }
 
-const Icon *lookupIcon(const std::string &bundlePath, int size);
+struct IconKey {
+    std::string file;
+    int size;
+    friend bool operator==(const IconKey &, const IconKey &) = default;
+};
+
+struct IconKeyHash {
+    std::size_t operator()(const IconKey &k) const
+    {
+        std::size_t seed = std::hash<std::string>{}(k.file);
+        cache::hashInto(seed, k.size);
+        return seed;
+    }
+};
+
+struct KeptIcon {
+    cache::FileStamp stamp;
+    std::shared_ptr<const Icon> icon; // null: the file holds no picture that decodes
+};
 
 // Decoded icons are kept while their file is unchanged, as a desktop's icon service keeps them.
-const Icon *bundleIcon(const std::string &bundlePath, int size)
+std::shared_ptr<const Icon> lookupIcon(const std::string &bundlePath, int size)
+{
+    static cache::LruCache<IconKey, KeptIcon, IconKeyHash> icons(6u << 20);
+    const std::optional<std::string> file = bundle::iconFile(bundlePath);
+    if (!file)
+        return nullptr;
+    const std::optional<cache::FileStamp> stamp = cache::FileStamp::ofPath(*file);
+    if (!stamp)
+        return nullptr;
+    IconKey key{*file, size};
+    if (const KeptIcon *kept = icons.find(key); kept && kept->stamp == *stamp)
+        return kept->icon;
+    const QImage decoded = readNearest(*file, size);
+    std::shared_ptr<const Icon> icon;
+    std::size_t bytes = 2 * file->size();
+    if (!decoded.isNull()) {
+        auto made = std::make_shared<Icon>(makeIcon(scaledSquare(decoded, size)));
+        bytes += static_cast<std::size_t>(made->image.sizeInBytes() + made->mask.sizeInBytes());
+        icon = std::move(made);
+    }
+    icons.insert(std::move(key), KeptIcon{*stamp, icon}, bytes);
+    return icon;
+}
+
+std::shared_ptr<const Icon> bundleIcon(const std::string &bundlePath, int size)
 {
     if (size < 1)
         return nullptr;
@@ -281,42 +326,18 @@ const Icon *bundleIcon(const std::string &bundlePath, int size)
         std::string bundlePath;
         int size = 0;
         std::int64_t atNs = 0;
-        const Icon *icon = nullptr;
+        std::shared_ptr<const Icon> icon;
     } last;
     struct timespec now;
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const std::int64_t nowNs = cache::nanoseconds(now);
     if (last.atNs != 0 && nowNs - last.atNs < 1000000 && last.size == size && last.bundlePath == bundlePath)
         return last.icon;
-    const Icon *found = lookupIcon(bundlePath, size);
+    last.icon = lookupIcon(bundlePath, size);
     last.bundlePath = bundlePath;
     last.size = size;
     last.atNs = nowNs;
-    last.icon = found;
-    return found;
-}
-
-const Icon *lookupIcon(const std::string &bundlePath, int size)
-{
-    const std::optional<std::string> file = bundle::iconFile(bundlePath);
-    if (!file)
-        return nullptr;
-    struct stat st;
-    if (::stat(file->c_str(), &st) != 0)
-        return nullptr;
-    const CacheKey key{*file, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                       static_cast<std::int64_t>(st.st_size), size};
-    static std::map<CacheKey, std::optional<Icon>> cache;
-    if (const auto it = cache.find(key); it != cache.end())
-        return it->second ? &*it->second : nullptr;
-    const QImage decoded = readNearest(*file, size);
-    std::optional<Icon> icon;
-    if (!decoded.isNull())
-        icon = makeIcon(scaledSquare(decoded, size));
-    if (cache.size() >= 256)
-        cache.clear(); // bundleIcon replaces its memo right after, so it never points into the old cache
-    const auto inserted = cache.emplace(key, std::move(icon)).first;
-    return inserted->second ? &*inserted->second : nullptr;
+    return last.icon;
 }
 
 PictureRef wrap(const QImage &image)
@@ -333,7 +354,7 @@ PictureRef FolderItem::IconImage(int size, int flags) const
     (void)flags;
     if (!Directory())
         return nullptr;
-    const Icon *icon = bundleIcon(m_path, size);
+    const std::shared_ptr<const Icon> icon = bundleIcon(path(), size);
     return icon ? wrap(icon->image) : nullptr;
 }
 
@@ -342,7 +363,7 @@ PictureRef FolderItem::IconMask(int size, int flags) const
     (void)flags;
     if (!Directory())
         return nullptr;
-    const Icon *icon = bundleIcon(m_path, size);
+    const std::shared_ptr<const Icon> icon = bundleIcon(path(), size);
     return icon ? wrap(icon->mask) : nullptr;
 }
 

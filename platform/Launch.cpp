@@ -70,16 +70,16 @@ void FolderItem::Launch(bool activate) const
     // Bringing the started application to the front is the desktop's affair once it maps a window.
     (void)activate;
     struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0)
+    if (::stat(path().c_str(), &st) != 0)
         return;
     if (S_ISDIR(st.st_mode)) {
-        if (const std::optional<std::string> exe = bundle::executable(m_path))
-            startDetached(*exe, m_path);
+        if (const std::optional<std::string> exe = bundle::executable(path()))
+            startDetached(*exe, path());
         return;
     }
-    if (S_ISREG(st.st_mode) && ::access(m_path.c_str(), X_OK) == 0) {
-        const std::size_t slash = m_path.rfind('/');
-        startDetached(m_path, slash == 0 ? std::string("/") : m_path.substr(0, slash));
+    if (S_ISREG(st.st_mode) && ::access(path().c_str(), X_OK) == 0) {
+        const std::size_t slash = path().rfind('/');
+        startDetached(path(), slash == 0 ? std::string("/") : path().substr(0, slash));
     }
 }
 

@@ -2,12 +2,15 @@
 #include "FolderItem.h"
 
 #include "qt/FileRead.h"
+#include "qt/Cache.h"
 #include "qt/Seams.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,23 +129,28 @@ std::map<std::string, std::string> parseStrings(const std::string &text)
 constexpr std::size_t kMaxStringsFileBytes = 4 << 20;
 
 struct CachedTable {
-    std::int64_t mtimeNs = -1;
-    std::map<std::string, std::string> table;
+    cache::FileStamp stamp;
+    std::shared_ptr<const std::map<std::string, std::string>> table;
 };
 
-const std::map<std::string, std::string> *tableFor(const std::string &path)
+// Texts are asked for at every paint; a strings file is parsed once while it stays as it is.
+std::shared_ptr<const std::map<std::string, std::string>> tableFor(const std::string &path)
 {
-    static std::map<std::string, CachedTable> cache;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    static cache::LruCache<std::string, CachedTable> cache(1u << 20);
+    const std::optional<cache::FileStamp> stamp = cache::FileStamp::ofPath(path);
+    if (!stamp) {
+        cache.erase(path);
         return nullptr;
-    const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    CachedTable &entry = cache[path];
-    if (entry.mtimeNs != mtime) {
-        entry.table = parseStrings(fileread::readRegularFile(path, kMaxStringsFileBytes).value_or(std::string()));
-        entry.mtimeNs = mtime;
     }
-    return &entry.table;
+    if (const CachedTable *kept = cache.find(path); kept && kept->stamp == *stamp)
+        return kept->table;
+    auto table = std::make_shared<const std::map<std::string, std::string>>(
+        parseStrings(fileread::readRegularFile(path, kMaxStringsFileBytes).value_or(std::string())));
+    std::size_t bytes = 2 * path.size();
+    for (const auto &[key, value] : *table)
+        bytes += key.size() + value.size() + 96;
+    cache.insert(path, CachedTable{*stamp, table}, bytes);
+    return table;
 }
 
 } // namespace
@@ -154,7 +162,7 @@ String System::_GetLocalizedString(const String &key, const String &defaultText)
         return defaultText;
     for (const std::string &language : preferredLanguages()) {
         const std::string path = resources->path() + "/" + language + ".lproj/Localizable.strings";
-        if (const auto *table = tableFor(path)) {
+        if (const auto table = tableFor(path)) {
             if (auto it = table->find(key.bytes()); it != table->end())
                 return String(it->second, Encoding::UTF8);
         }

@@ -41,6 +41,9 @@ String FS_GetAppVersion(const FolderItemRef &bundle)
     FolderItemRef plist = contents->Child("Info.plist");
     if (!plist)
         return String();
+    // Every paint of a row asks for the version, and the scan reads the whole file: its result is
+    // remembered by the platform while Info.plist stays as it is.
+    return RememberedForFile(plist, "FS_GetAppVersion", [&] {
     TextInputStreamRef stream = TextInputStream::Open(plist);
     if (!stream)
         return String();
@@ -58,6 +61,7 @@ String FS_GetAppVersion(const FolderItemRef &bundle)
     }
     stream->Close();
     return result;
+    });
 }
 
 bool FS_GetMountAbilityStatus()

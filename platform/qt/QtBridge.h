@@ -31,11 +31,15 @@ inline QColor toQColor(Color c)
 
 struct Picture::Impl {
     QImage image; // always Format_RGB32, fully opaque
+    // The image's cache key while it is still the untouched white of a new picture; any write
+    // detaches the image and changes its key.
+    qint64 blankKey = 0;
 };
 
 struct Graphics::Impl {
     // Either a picture to draw into, or a painter lent by a paint event.
     QImage *target = nullptr;
+    Picture::Impl *targetPicture = nullptr; // the picture that owns target
     QPainter *painter = nullptr;
     int width = 0;
     int height = 0;

@@ -151,10 +151,14 @@ public:
     int selected = -1;
     /// Brings the scroll range up to date with the rows and repaints.
     void rowsChanged();
-    /// A row was added: the scroll range follows soon, at most every few frames, so that a list
-    /// filled row by row with yields in between does not repaint at every row.
-    void rowAdded();
+    /// Rows were added or removed: the scroll range and the repaint follow within a frame, so
+    /// that a list filled row by row with yields in between repaints once, not at every row.
+    void rowsChangeSoon();
+    /// Brings a change still waiting for its frame up to date now.
+    void syncPending();
     QTimer rangeTimer;
+    /// Paints of the list so far (for benchmarks that wait for the repaint after a change).
+    int paintCount = 0;
     void select(int row, bool notify);
     void paintRow(QPainter &p, int row, int width);
 
