@@ -4,10 +4,13 @@
 #include "BenchFixtures.h"
 
 #include "launcher/BrackenfoldGlobals_FileSystem1.h"
+#include "launcher/Window1.h"
+#include "platform/qt/Widgets.h"
 #include "platform/TestSeams.h"
 #include "shared/Pictures.h"
 #include "shared/gBrackenfoldGlobals1.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +75,30 @@ void BM_MemoryPaging10000(benchmark::State &state)
     report(state);
 }
 
+// The main window over 10,000 bundles, its list paged down from the first row to the last, each
+// page painted as the window paints it.
+void BM_MemoryWindowPaging10000(benchmark::State &state)
+{
+    setUp();
+    ::setenv("BKF_APPLICATIONS_FOLDER", bkfbench::applicationsFolder(10000).c_str(), 1);
+    seams::setShellRunner([](const std::string &) { return std::string(); });
+    auto w = Window::New<Window1>();
+    w->Show();
+    QCoreApplication::processEvents();
+    auto *list = static_cast<ListboxWidget *>(w->ListBox1->impl().widget.data());
+    for (auto _ : state) {
+        w->Event_Activate();
+        for (int row = 0; row < w->ListBox1->ListCount(); row += 3) {
+            w->ListBox1->ScrollPosition(row);
+            list->viewport()->repaint();
+        }
+    }
+    state.counters["rows"] = w->ListBox1->ListCount();
+    report(state);
+    _ForgetAllWindowsForTests();
+    seams::setShellRunner({});
+}
+
 // Bundles whose Info.plist is padded to a size: the first paint of each, then a repaint of the
 // first, timed (CPU of the whole process is what the benchmark's own columns show).
 void largePlists(benchmark::State &state, int bundles, int plistBytes)
@@ -110,5 +137,6 @@ void BM_MemoryPlists20x11MB(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_MemoryPaging10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryWindowPaging10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPlist200MB)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPlists20x11MB)->Iterations(5)->Unit(benchmark::kMillisecond);

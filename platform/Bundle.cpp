@@ -256,7 +256,7 @@ struct ParsedList {
 // at every paint of a row.
 std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path)
 {
-    static cache::LruCache<std::string, ParsedList> cache(4u << 20);
+    static cache::LruCache<std::string, ParsedList> cache(2u << 20);
     static const auto none = std::make_shared<const std::map<std::string, std::string>>();
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -253,7 +253,7 @@ using ListingRef = std::shared_ptr<const FolderItem::Listing>;
 // item; the bundles' own listings (their item counts, at every paint) share the budget.
 cache::LruCache<std::string, ListingRef> &listings()
 {
-    static cache::LruCache<std::string, ListingRef> cache(4u << 20);
+    static cache::LruCache<std::string, ListingRef> cache(2u << 20);
     return cache;
 }
 
@@ -577,7 +577,7 @@ struct Remembered {
 
 String RememberedForFile(const FolderItemRef &file, const char *purpose, const std::function<String()> &compute)
 {
-    static cache::LruCache<RememberedKey, Remembered, RememberedKeyHash> remembered(2u << 20);
+    static cache::LruCache<RememberedKey, Remembered, RememberedKeyHash> remembered(1u << 20);
     if (!file)
         return compute();
     struct stat st;
