@@ -15,20 +15,11 @@ void Window1::Layout()
 {
     Title(Globals::kApplication_Name());
     MenuBar(Menu::Instance());
-    WindowLayout layout;
-    layout.frame = WindowFrame::TexturedDocument;
-    layout.placement = WindowPlacement::MainScreen;
-    layout.width = 530;
-    layout.height = 500;
-    layout.minWidth = 530;
-    layout.minHeight = 200;
-    layout.maxWidth = 32000;
-    layout.maxHeight = 32000;
-    layout.closeBox = true;
-    layout.minimizeBox = true;
-    layout.maximizeBox = true;
-    layout.resizable = true;
-    _ApplyLayout(layout);
+    _ApplyLayout({.frame = WindowFrame::TexturedDocument,
+                  .width = 530, .height = 500, .minWidth = 530, .minHeight = 200,
+                  .resizable = true,
+                  .maximizeBox = true,
+                  .placement = WindowPlacement::MainScreen});
 }
 
 void Window1::CreateControls()
@@ -38,15 +29,11 @@ void Window1::CreateControls()
 
 void Window1::_CreateControls0()
 {
-    ListBox1 = Ref<Listbox>::make();
-    ListBox1->Constructor();
-    ListBox1->Name("ListBox1");
-    _AddControl(ListBox1);
-    ListBox1->TextUnit(0);
-    ListBox1->_SetBounds(0, 0, 530, 380);
-    ListBox1->_SetLocks(true, true, true, true);
-    ListBox1->TextFont("SmallSystem");
-    ListBox1->TextSize(0);
+    constexpr ControlLocks kAll{.left = true, .top = true, .right = true, .bottom = true};
+    constexpr ControlLocks kBottomStrip{.left = true, .right = true, .bottom = true};
+
+    ListBox1 = AddControl<Listbox>("ListBox1", {0, 0, 530, 380}, kAll);
+    SetTextStyle(*ListBox1, {});
     ListBox1->DefaultRowHeight(100);
     ListBox1->TabIndex(0);
     ListBox1->CellTextPaint = [this](const GraphicsRef &g, int row, int column, int x, int y) {
@@ -57,38 +44,20 @@ void Window1::_CreateControls0()
     };
     ListBox1->DoubleClick = [this] { ListBox1_DoubleClick(); };
 
-    Canvas1 = Ref<Canvas>::make();
-    Canvas1->Constructor();
-    Canvas1->Name("Canvas1");
-    _AddControl(Canvas1);
-    Canvas1->TextUnit(0);
-    Canvas1->_SetBounds(0, 472, 530, 28);
-    Canvas1->_SetLocks(true, false, true, true);
+    Canvas1 = AddControl<Canvas>("Canvas1", {0, 472, 530, 28}, kBottomStrip);
     Canvas1->TabIndex(1);
     Canvas1->Paint = [this](const GraphicsRef &g) { Canvas1_Paint(g); };
 
-    Canvas2 = Ref<Canvas>::make();
-    Canvas2->Constructor();
-    Canvas2->Name("Canvas2");
-    _AddControl(Canvas2);
-    Canvas2->TextUnit(0);
-    Canvas2->_SetBounds(0, 380, 530, 50);
-    Canvas2->_SetLocks(true, false, true, true);
+    Canvas2 = AddControl<Canvas>("Canvas2", {0, 380, 530, 50}, kBottomStrip);
     Canvas2->TabIndex(2);
     Canvas2->Paint = [this](const GraphicsRef &g) { Canvas2_Paint(g); };
     Canvas2->MouseDown = [this](int x, int y) { return Canvas2_MouseDown(x, y); };
     Canvas2->MouseUp = [this](int x, int y) { Canvas2_MouseUp(x, y); };
 
-    PushButton1 = Ref<PushButton>::make();
-    PushButton1->Constructor();
-    PushButton1->Name("PushButton1");
-    _AddControl(PushButton1);
-    PushButton1->Caption(gBrackenfoldLanguageStrings::kCaption_Launch());
-    PushButton1->TextUnit(0);
-    PushButton1->_SetBounds(165, 440, 200, 20);
-    PushButton1->_SetLocks(true, false, true, true);
-    PushButton1->TextFont("SmallSystem");
-    PushButton1->TextSize(0);
+    PushButton1 = AddControl<PushButton>("PushButton1", {165, 440, 200, 20}, kBottomStrip, [](PushButton &b) {
+        b.Caption(gBrackenfoldLanguageStrings::kCaption_Launch());
+    });
+    SetTextStyle(*PushButton1, {});
     PushButton1->Default(true);
     PushButton1->Cancel(false);
     PushButton1->TabIndex(3);

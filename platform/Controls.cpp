@@ -306,6 +306,21 @@ void StaticText::TextColor(Color c)
     }
 }
 
+void SetTextStyle(RectControl &control, const TextStyle &style)
+{
+    control.TextFont(style.font);
+    control.TextSize(style.size);
+    control.Bold(style.bold);
+}
+
+void SetTextStyle(StaticText &label, const TextStyle &style)
+{
+    SetTextStyle(static_cast<RectControl &>(label), style);
+    label.TextAlign(style.align);
+    label.Multiline(style.multiline);
+    label.TextColor(style.color);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Listbox
 

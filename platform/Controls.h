@@ -119,6 +119,23 @@ public:
     void TextColor(Color c);
 };
 
+/// The text style of a control that shows text. The defaults are those of the launcher's own
+/// controls: "SmallSystem" at the platform's default size, plain; for a label also centred, on
+/// one line, in black.
+struct TextStyle {
+    String font = "SmallSystem";
+    double size = 0;
+    bool bold = false;
+    int align = StaticText::AlignCenter;
+    bool multiline = false;
+    Color color = RGB(0, 0, 0);
+};
+
+/// Gives the control the font, size and weight of the style.
+void SetTextStyle(RectControl &control, const TextStyle &style);
+/// The same for a label, which also gets the alignment, the lines and the colour of the style.
+void SetTextStyle(StaticText &label, const TextStyle &style);
+
 /// A list of rows of one column, drawn by the owner. Each paint of a row raises
 /// CellBackgroundPaint (false: the list then draws its own background, the selection included),
 /// then CellTextPaint (false: the list then draws the row's text).

@@ -43,6 +43,10 @@ enum class WindowPlacement {
 };
 
 /// The fixed layout data of a window; sizes are those of the content area, below the menu bar.
+/// Made with designated initializers, a window's Layout names only what differs from these
+/// defaults, which are those of most windows: a document frame where the desktop puts it, at least
+/// 64 x 64 and at most 32000 x 32000, not resizable, with a close box and a minimize button but
+/// no maximize button, on the frame's own background. A window that applies no layout has them.
 struct WindowLayout {
     WindowFrame frame = WindowFrame::Document;
     int width = 300;
@@ -56,7 +60,23 @@ struct WindowLayout {
     bool minimizeBox = true;
     bool maximizeBox = false;
     WindowPlacement placement = WindowPlacement::Default;
-    std::optional<Color> background; // none: the frame's own background
+    std::optional<Color> background = std::nullopt; // none: the frame's own background
+};
+
+/// Where a control stands in its window's content area, in pixels.
+struct ControlBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// The window edges a control keeps its distance to (RectControl::_SetLocks); none by default.
+struct ControlLocks {
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
 };
 
 /// A window. A window class derives from Window, overrides the events it handles and is made with
@@ -154,6 +174,37 @@ public:
 
     /// Adds a control to the window under its name (and index, for a member of a control array).
     void _AddControl(const ControlRef &control);
+
+    /// Makes a control of class T and adds it to this window, in this order: makes the object,
+    /// sets its index in its control array (index >= 0), runs its Constructor, names it and adds it
+    /// with _AddControl. For a control without a place in the window (a timer).
+    template <class T>
+    Ref<T> AddControl(const String &name, int index = -1)
+    {
+        auto control = Ref<T>::make();
+        if (index >= 0)
+            control->Index(index);
+        control->Constructor();
+        control->Name(name);
+        _AddControl(control);
+        return control;
+    }
+
+    /// The same for a control with a place, which then gets, in this order: what beforeLayout sets
+    /// (a caption or text that the control's layout does not carry), the platform's default
+    /// text-size unit, its bounds and its locks. The rest of its layout is the caller's.
+    template <class T>
+    Ref<T> AddControl(const String &name, ControlBounds bounds, ControlLocks locks,
+                      const std::function<void(T &)> &beforeLayout = {}, int index = -1)
+    {
+        Ref<T> control = AddControl<T>(name, index);
+        if (beforeLayout)
+            beforeLayout(*control);
+        control->TextUnit(0);
+        control->_SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+        control->_SetLocks(locks.left, locks.top, locks.right, locks.bottom);
+        return control;
+    }
     /// The control of that name and index (-1: not in an array), or none.
     ControlRef _Control(const String &name, int index = -1) const;
 

@@ -7,30 +7,14 @@
 using namespace platform;
 namespace S = gBrackenfoldLanguageStrings;
 
-gDialogWindow_PushButton3::gDialogWindow_PushButton3(int index)
-{
-    Index(index);
-    Constructor();
-}
-
 void gDialogWindow::Layout()
 {
     Title(Globals::kApplication_Name());
-    WindowLayout layout;
-    layout.frame = WindowFrame::MovableModal;
-    layout.placement = WindowPlacement::ParentScreen;
-    layout.width = 300;
-    layout.height = 220;
-    layout.minWidth = 300;
-    layout.minHeight = 205;
-    layout.maxWidth = 32000;
-    layout.maxHeight = 32000;
-    layout.resizable = false;
-    layout.closeBox = false;
-    layout.minimizeBox = true;
-    layout.maximizeBox = false;
-    layout.background = RGB(255, 255, 255);
-    _ApplyLayout(layout);
+    _ApplyLayout({.frame = WindowFrame::MovableModal,
+                  .width = 300, .height = 220, .minWidth = 300, .minHeight = 205,
+                  .closeBox = false,
+                  .placement = WindowPlacement::ParentScreen,
+                  .background = RGB(255, 255, 255)});
 }
 
 void gDialogWindow::CreateControls()
@@ -40,30 +24,17 @@ void gDialogWindow::CreateControls()
 
 void gDialogWindow::_CreateControls0()
 {
-    StaticText1 = Ref<StaticText>::make();
-    StaticText1->Constructor();
-    StaticText1->Name("StaticText1");
-    _AddControl(StaticText1);
-    StaticText1->TextUnit(0);
-    StaticText1->_SetBounds(10, 145, 280, 25);
-    StaticText1->_SetLocks(true, true, true, true);
-    StaticText1->TextFont("SmallSystem");
-    StaticText1->TextSize(0);
-    StaticText1->TextAlign(StaticText::AlignCenter);
-    StaticText1->Multiline(true);
-    StaticText1->TextColor(RGB(0, 0, 0));
+    StaticText1 = AddControl<StaticText>("StaticText1", {10, 145, 280, 25},
+                                         {.left = true, .top = true, .right = true, .bottom = true});
+    SetTextStyle(*StaticText1, {.multiline = true});
     StaticText1->Text("");
     StaticText1->TabIndex(0);
 
-    Canvas1 = Ref<Canvas>::make();
-    Canvas1->Constructor();
-    Canvas1->Name("Canvas1");
-    _AddControl(Canvas1);
-    Canvas1->_SetBounds(86, 9, 128, 128);
-    Canvas1->_SetLocks(false, false, false, false);
+    Canvas1 = AddControl<Canvas>("Canvas1", {86, 9, 128, 128}, {});
     Canvas1->TabIndex(1);
     Canvas1->Paint = [this](const GraphicsRef &g) { Canvas1_Paint(g); };
 
+    // The two members of PushButton3: the right (default) button, then the left (cancel) one.
     struct Member {
         int index;
         int left;
@@ -71,14 +42,9 @@ void gDialogWindow::_CreateControls0()
         int tabIndex;
     };
     for (const Member &m : {Member{1, 160, S::kCaption_OK(), 2}, Member{0, 10, S::kCaption_Cancel(), 3}}) {
-        auto button = Ref<gDialogWindow_PushButton3>::make(m.index);
-        button->Name("PushButton3");
-        _AddControl(button);
-        button->TextUnit(0);
-        button->_SetBounds(m.left, 175, 130, 30);
-        button->_SetLocks(false, false, false, true);
-        button->TextFont("SmallSystem");
-        button->TextSize(0);
+        auto button = AddControl<gDialogWindow_PushButton3>("PushButton3", {m.left, 175, 130, 30}, {.bottom = true},
+                                                            {}, m.index);
+        SetTextStyle(*button, {});
         button->Caption(m.caption);
         button->Default(m.index == 1);
         button->Cancel(m.index == 0);

@@ -6,10 +6,7 @@
 
 /// A button of the message dialog's control array PushButton3: member 0 is the left (cancel)
 /// button, member 1 the right (default) one.
-class gDialogWindow_PushButton3 final : public platform::PushButton {
-public:
-    explicit gDialogWindow_PushButton3(int index);
-};
+class gDialogWindow_PushButton3 final : public platform::PushButton {};
 
 /// The message dialog: an icon, the message and one or two buttons. A new one for every message;
 /// Constructor shows it modally, and result holds the answer once it has returned.

@@ -18,19 +18,10 @@ Ref<gStartupWindow> gStartupWindow::Instance()
 void gStartupWindow::Layout()
 {
     Title(Globals::kApplication_Name());
-    WindowLayout layout;
-    layout.frame = WindowFrame::MovableModal;
-    layout.placement = WindowPlacement::MainScreen;
-    layout.width = 600;
-    layout.height = 250;
-    layout.minWidth = 600;
-    layout.minHeight = 250;
-    layout.resizable = false;
-    layout.closeBox = true;
-    layout.minimizeBox = true;
-    layout.maximizeBox = false;
-    layout.background = RGB(255, 255, 255);
-    _ApplyLayout(layout);
+    _ApplyLayout({.frame = WindowFrame::MovableModal,
+                  .width = 600, .height = 250, .minWidth = 600, .minHeight = 250,
+                  .placement = WindowPlacement::MainScreen,
+                  .background = RGB(255, 255, 255)});
 }
 
 void gStartupWindow::CreateControls()
@@ -38,82 +29,38 @@ void gStartupWindow::CreateControls()
     _CreateControls0();
 }
 
-namespace {
-
-void centredLabel(StaticText &label, int top, bool bold)
-{
-    label.TextFont("SmallSystem");
-    label.TextSize(0);
-    label.Bold(bold);
-    label.TextAlign(StaticText::AlignCenter);
-    label.Multiline(false);
-    label.TextColor(RGB(0, 0, 0));
-    label._SetBounds(0, top, 600, 20);
-    label._SetLocks(false, false, false, false);
-}
-
-Ref<Canvas> makeCanvas(Window &w, const char *name, int left, int top, int width, int height)
-{
-    auto canvas = Ref<Canvas>::make();
-    canvas->Constructor();
-    canvas->Name(name);
-    w._AddControl(canvas);
-    canvas->_SetBounds(left, top, width, height);
-    canvas->_SetLocks(false, false, false, false);
-    return canvas;
-}
-
-} // namespace
-
 void gStartupWindow::_CreateControls0()
 {
-    Canvas1 = makeCanvas(*this, "Canvas1", 236, 36, 128, 128);
+    // A label's text goes before its layout where the layout carries none.
+    const auto text = [](const String &t) { return [t](StaticText &label) { label.Text(t); }; };
+
+    Canvas1 = AddControl<Canvas>("Canvas1", {236, 36, 128, 128}, {});
     Canvas1->Paint = [this](const GraphicsRef &g) { Canvas1_Paint(g); };
 
-    StaticText1 = Ref<StaticText>::make();
-    StaticText1->Constructor();
-    StaticText1->Name("StaticText1");
-    _AddControl(StaticText1);
-    StaticText1->Text(Globals::kApplication_Name());
-    StaticText1->TextUnit(0);
-    centredLabel(*StaticText1, 168, true);
+    StaticText1 = AddControl<StaticText>("StaticText1", {0, 168, 600, 20}, {}, text(Globals::kApplication_Name()));
+    SetTextStyle(*StaticText1, {.bold = true});
 
-    StaticText2 = Ref<StaticText>::make();
-    StaticText2->Constructor();
-    StaticText2->Name("StaticText2");
-    _AddControl(StaticText2);
-    StaticText2->TextUnit(0);
-    centredLabel(*StaticText2, 183, false);
+    StaticText2 = AddControl<StaticText>("StaticText2", {0, 183, 600, 20}, {});
+    SetTextStyle(*StaticText2, {});
     StaticText2->Text("1.6");
 
-    StaticText3 = Ref<StaticText>::make();
-    StaticText3->Constructor();
-    StaticText3->Name("StaticText3");
-    _AddControl(StaticText3);
-    StaticText3->Text(S::kText_BrackenfoldCopyright());
-    StaticText3->TextUnit(0);
-    centredLabel(*StaticText3, 220, false);
+    StaticText3 = AddControl<StaticText>("StaticText3", {0, 220, 600, 20}, {}, text(S::kText_BrackenfoldCopyright()));
+    SetTextStyle(*StaticText3, {});
 
-    Timer1 = Ref<Timer>::make();
-    Timer1->Constructor();
-    Timer1->Name("Timer1");
-    _AddControl(Timer1);
+    Timer1 = AddControl<Timer>("Timer1");
     Timer1->Period(3000);
     Timer1->Mode(Timer::ModeSingle);
     Timer1->Action = [this] { Timer1_Action(); };
 
-    Timer2 = Ref<Timer>::make();
-    Timer2->Constructor();
-    Timer2->Name("Timer2");
-    _AddControl(Timer2);
+    Timer2 = AddControl<Timer>("Timer2");
     Timer2->Mode(Timer::ModeOff);
     Timer2->Period(1000);
     Timer2->Action = [this] { Timer2_Action(); };
 
-    Canvas2 = makeCanvas(*this, "Canvas2", 10, 36, 95, 128);
+    Canvas2 = AddControl<Canvas>("Canvas2", {10, 36, 95, 128}, {});
     Canvas2->Paint = [this](const GraphicsRef &g) { Canvas2_Paint(g); };
 
-    Canvas3 = makeCanvas(*this, "Canvas3", 496, 36, 95, 128);
+    Canvas3 = AddControl<Canvas>("Canvas3", {496, 36, 95, 128}, {});
     Canvas3->Open = [this] { Canvas3_Open(); };
     Canvas3->Paint = [this](const GraphicsRef &g) { Canvas3_Paint(g); };
 }

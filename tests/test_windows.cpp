@@ -59,6 +59,38 @@ public:
     }
 };
 
+// A button that notes what it finds when its constructor runs.
+class ProbeButton final : public PushButton {
+public:
+    int indexAtConstructor = -2;
+    Window *windowAtConstructor = nullptr;
+    void Constructor() override
+    {
+        indexAtConstructor = Index();
+        windowAtConstructor = ParentWindow();
+    }
+};
+
+// A window whose controls are made by AddControl.
+class ControlProbe final : public Window {
+public:
+    static constexpr const char *kClassName = "ControlProbe";
+    String ClassName() const override { return kClassName; }
+    Ref<ProbeButton> button;
+    Ref<Timer> timer;
+    Window *windowBeforeLayout = nullptr;
+    void CreateControls() override
+    {
+        button = AddControl<ProbeButton>("Probe", {5, 6, 70, 20}, {.right = true, .bottom = true},
+                                         [this](ProbeButton &b) {
+                                             windowBeforeLayout = b.ParentWindow();
+                                             b.Caption("Go");
+                                         },
+                                         1);
+        timer = AddControl<Timer>("Tick");
+    }
+};
+
 // The frame's middle against the middle of the screen's available area, both ways.
 void verifyCentred(QWidget *widget)
 {
@@ -94,6 +126,7 @@ private slots:
     void placement();
     void keyText_data();
     void keyText();
+    void addControlMakesThenAddsThenPlaces();
     void anyKeyClosesStartupWindow_data();
     void anyKeyClosesStartupWindow();
     void dialogKeepsItsKeys();
@@ -315,6 +348,26 @@ void TestWindows::keyText()
     QVERIFY(QTest::qWaitForWindowActive(probe->impl().widget));
     QTest::keyClick(bkftest::qwindow(probe), key, modifiers);
     QCOMPARE(probe->keys, std::vector<std::string>{text});
+}
+
+// The member index and the constructor come before the control joins its window; what goes
+// before the layout comes after that; bounds, locks and names land where they were given.
+void TestWindows::addControlMakesThenAddsThenPlaces()
+{
+    Ref<ControlProbe> w = Window::New<ControlProbe>();
+    const ProbeButton &b = *w->button;
+    QCOMPARE(b.indexAtConstructor, 1);
+    QCOMPARE(b.windowAtConstructor, nullptr);
+    QCOMPARE(w->windowBeforeLayout, w.get());
+    QCOMPARE(b.Caption(), String("Go"));
+    QCOMPARE(w->_Control("Probe", 1), ControlRef(w->button));
+    QVERIFY(!w->_Control("Probe"));
+    QCOMPARE(w->_Control("Tick"), ControlRef(w->timer));
+    QCOMPARE(w->timer->ParentWindow(), w.get());
+    QCOMPARE((std::vector<int>{b.Left(), b.Top(), b.Width(), b.Height()}), (std::vector<int>{5, 6, 70, 20}));
+    QCOMPARE((std::vector<bool>{b.LockLeft(), b.LockTop(), b.LockRight(), b.LockBottom()}),
+             (std::vector<bool>{false, false, true, true}));
+    w->Close();
 }
 
 void TestWindows::anyKeyClosesStartupWindow_data()
