@@ -1,6 +1,7 @@
 #include "qt/Bundle.h"
 #include "qt/FileRead.h"
 #include "qt/Cache.h"
+#include "qt/QuotedText.h"
 
 #include <QXmlStreamReader>
 
@@ -52,165 +53,64 @@ std::map<std::string, std::string> parseXml(const std::string &text)
 // parentheses, data in angle brackets and C comments.
 class TextPlistParser {
 public:
-    explicit TextPlistParser(const std::string &s) : m_s(s) {}
+    explicit TextPlistParser(const std::string &s) : m_scan(s) {}
 
     std::map<std::string, std::string> topLevel()
     {
         std::map<std::string, std::string> out;
-        skipSpace();
-        if (!take('{'))
+        if (!m_scan.next().is('{'))
             return out;
         for (;;) {
-            skipSpace();
-            if (take('}') || atEnd())
+            const quotedtext::Token key = m_scan.next();
+            if (key.kind == quotedtext::Kind::End || key.is('}') || !key.isString())
                 return out;
-            std::string key;
-            if (!parseString(key))
+            if (!m_scan.next().is('='))
                 return out;
-            skipSpace();
-            if (!take('='))
-                return out;
-            skipSpace();
             std::string value;
             bool isString = false;
             if (!parseValue(value, isString))
                 return out;
             if (isString)
-                out.emplace(key, value);
-            skipSpace();
-            take(';');
+                out.emplace(key.text, value);
+            m_scan.skipSpace();
+            m_scan.take(';');
         }
     }
 
 private:
-    bool atEnd() const { return m_i >= m_s.size(); }
-    bool take(char c)
-    {
-        if (!atEnd() && m_s[m_i] == c) {
-            ++m_i;
-            return true;
-        }
-        return false;
-    }
-
-    void skipSpace()
-    {
-        while (!atEnd()) {
-            const char c = m_s[m_i];
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                ++m_i;
-            } else if (c == '/' && m_i + 1 < m_s.size() && m_s[m_i + 1] == '/') {
-                while (!atEnd() && m_s[m_i] != '\n')
-                    ++m_i;
-            } else if (c == '/' && m_i + 1 < m_s.size() && m_s[m_i + 1] == '*') {
-                const std::size_t end = m_s.find("*/", m_i + 2);
-                m_i = end == std::string::npos ? m_s.size() : end + 2;
-            } else {
-                return;
-            }
-        }
-    }
-
-    static bool bareChar(char c)
-    {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '+' || c == '/' ||
-               c == ':' || c == '.' || c == '-';
-    }
-
-    bool parseString(std::string &out)
-    {
-        if (take('"'))
-            return parseQuoted(out);
-        const std::size_t start = m_i;
-        while (!atEnd() && bareChar(m_s[m_i]))
-            ++m_i;
-        out = m_s.substr(start, m_i - start);
-        return m_i > start;
-    }
-
-    bool parseQuoted(std::string &out)
-    {
-        while (!atEnd()) {
-            const char c = m_s[m_i++];
-            if (c == '"')
-                return true;
-            if (c != '\\' || atEnd()) {
-                out += c;
-                continue;
-            }
-            const char e = m_s[m_i++];
-            switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            default:
-                if (e >= '0' && e <= '7') {
-                    int v = e - '0';
-                    for (int k = 0; k < 2 && !atEnd() && m_s[m_i] >= '0' && m_s[m_i] <= '7'; ++k)
-                        v = v * 8 + (m_s[m_i++] - '0');
-                    out += static_cast<char>(v);
-                } else {
-                    out += e;
-                }
-            }
-        }
-        return false;
-    }
-
     bool parseValue(std::string &out, bool &isString)
     {
         isString = false;
-        if (atEnd())
-            return false;
-        const char c = m_s[m_i];
-        if (c == '{' || c == '(')
+        m_scan.skipSpace();
+        if (m_scan.peek() == '<')
+            return m_scan.skipPast('>');
+        quotedtext::Token value = m_scan.next();
+        if (value.is('{') || value.is('('))
             return skipNested();
-        if (c == '<') {
-            const std::size_t end = m_s.find('>', m_i);
-            if (end == std::string::npos)
-                return false;
-            m_i = end + 1;
-            return true;
-        }
+        if (!value.isString())
+            return false;
         isString = true;
-        return parseString(out);
+        out = std::move(value.text);
+        return true;
     }
 
-    // Skips a dict or an array, strings inside it included.
+    // Skips the rest of a dict or an array, its opening bracket read, strings inside it included.
     bool skipNested()
     {
-        int depth = 0;
-        while (!atEnd()) {
-            skipSpace();
-            if (atEnd())
-                break;
-            const char c = m_s[m_i];
-            if (c == '"') {
-                ++m_i;
-                std::string ignored;
-                if (!parseQuoted(ignored))
-                    return false;
-                continue;
-            }
-            ++m_i;
-            if (c == '{' || c == '(')
+        int depth = 1;
+        while (depth > 0) {
+            const quotedtext::Token t = m_scan.next();
+            if (t.kind == quotedtext::Kind::End || t.kind == quotedtext::Kind::Unterminated)
+                return false;
+            if (t.is('{') || t.is('('))
                 ++depth;
-            else if (c == '}' || c == ')')
+            else if (t.is('}') || t.is(')'))
                 --depth;
-            if (depth == 0)
-                return true;
         }
-        return false;
+        return true;
     }
 
-    const std::string &m_s;
-    std::size_t m_i = 0;
+    quotedtext::Scanner m_scan;
 };
 
 bool isExecutableFile(const std::string &path)

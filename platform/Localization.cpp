@@ -3,6 +3,7 @@
 
 #include "qt/FileRead.h"
 #include "qt/Cache.h"
+#include "qt/QuotedText.h"
 #include "qt/Seams.h"
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -62,65 +64,19 @@ std::vector<std::string> preferredLanguages()
 std::map<std::string, std::string> parseStrings(const std::string &text)
 {
     std::map<std::string, std::string> table;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    auto skipSpace = [&] {
-        for (;;) {
-            while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
-                ++i;
-            if (i + 1 < n && text[i] == '/' && text[i + 1] == '*') {
-                const std::size_t end = text.find("*/", i + 2);
-                i = end == std::string::npos ? n : end + 2;
-            } else if (i + 1 < n && text[i] == '/' && text[i + 1] == '/') {
-                const std::size_t end = text.find('\n', i);
-                i = end == std::string::npos ? n : end + 1;
-            } else {
-                return;
-            }
-        }
-    };
-    auto quoted = [&](std::string &out) {
-        if (i >= n || text[i] != '"')
-            return false;
-        ++i;
-        out.clear();
-        while (i < n && text[i] != '"') {
-            char c = text[i++];
-            if (c == '\\' && i < n) {
-                const char e = text[i++];
-                switch (e) {
-                case 'n': c = '\n'; break;
-                case 'r': c = '\r'; break;
-                case 't': c = '\t'; break;
-                default: c = e; break;
-                }
-            }
-            out.push_back(c);
-        }
-        if (i >= n)
-            return false;
-        ++i;
-        return true;
-    };
+    quotedtext::Scanner scan(text);
     // A byte-order mark is not part of the first key.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        i = 3;
+    scan.skipByteOrderMark();
     for (;;) {
-        skipSpace();
-        std::string key, value;
-        if (!quoted(key))
+        quotedtext::Token key = scan.next();
+        if (key.kind != quotedtext::Kind::Quoted || !scan.next().is('='))
             break;
-        skipSpace();
-        if (i >= n || text[i] != '=')
+        quotedtext::Token value = scan.next();
+        if (value.kind != quotedtext::Kind::Quoted)
             break;
-        ++i;
-        skipSpace();
-        if (!quoted(value))
-            break;
-        skipSpace();
-        if (i < n && text[i] == ';')
-            ++i;
-        table[key] = value;
+        scan.skipSpace();
+        scan.take(';');
+        table[std::move(key.text)] = std::move(value.text);
     }
     return table;
 }

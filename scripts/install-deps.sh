@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
-    libbenchmark-dev clang libclang-rt-14-dev
+    libbenchmark-dev clang clang-format libclang-rt-14-dev
     xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
 )
 missing=()

@@ -24,20 +24,19 @@ fi
 
 # No display: a virtual one with a window manager, then a screenshot once the main window is up.
 shot="$BUILD_DIR/screenshot.png"
-n=99
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
-unset QT_QPA_PLATFORM
+source "$root/scripts/xvfb.sh"
+private=$(mktemp -d /tmp/bkf-run.XXXXXX)
+xvfb_private_runtime_dir "$private"
+if ! xvfb_start_display "$private"; then
+    [ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null
+    echo "Xvfb did not start (see $private/xvfb.log)" >&2
+    exit 1
+fi
 "$app" &
 launcher=$!
 sleep 5 # the start-up window shows for three seconds, then the main window
 import -window root "$shot"
-kill "$launcher" "$wm" "$xvfb" 2>/dev/null || true
+kill "$launcher" "$XVFB_WM_PID" "$XVFB_PID" 2>/dev/null || true
 wait 2>/dev/null || true
+rm -rf "$private"
 echo "No display here: the launcher ran in a virtual X server. Screenshot: $shot"

@@ -7,6 +7,8 @@ E2E_BUILD=${E2E_BUILD:?set E2E_BUILD to the build folder}
 E2E_APP="$E2E_BUILD/BKF Launcher.app/Contents/MacOS/BKF Launcher"
 E2E_TMP=$(mktemp -d /tmp/bkf-e2e.XXXXXX)
 E2E_PIDS=()
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+xvfb_private_runtime_dir "$E2E_TMP"
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -24,21 +26,8 @@ trap e2e_cleanup EXIT
 
 # Starts Xvfb on a free display and openbox on it.
 e2e_start_display() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    # No key repeat: on a loaded machine the release of a key that xdotool presses can come late
-    # enough for the server to repeat it, and a repeated Return launches twice.
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -ardelay 30000 >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
-    openbox >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    sleep 0.7
-    unset QT_QPA_PLATFORM
+    xvfb_start_display "$E2E_TMP" || { E2E_PIDS+=(${XVFB_PID:-}); e2e_fail "Xvfb did not start"; }
+    E2E_PIDS+=("$XVFB_PID" "$XVFB_WM_PID")
 }
 
 # Starts the launcher against an Applications folder; E2E_LAUNCHER_PID holds its process id.
