@@ -7,10 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 if [ "${1:-}" = "--sanitize" ]; then
     export BUILD_DIR=${BUILD_DIR:-$root/build-asan} BUILD_TYPE=Debug
-    "$root/scripts/build.sh" -DBKF_SANITIZE=ON -DBKF_BENCHMARKS=OFF
+    "$root/scripts/build.sh" -DBKF_SANITIZE=ON -DBKF_BENCHMARKS=OFF ${CI:+-DBKF_WERROR=ON}
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
     export BUILD_DIR=${BUILD_DIR:-$root/build}
-    "$root/scripts/build.sh"
+    "$root/scripts/build.sh" ${CI:+-DBKF_WERROR=ON}
 fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"

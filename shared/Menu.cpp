@@ -1,4 +1,4 @@
-#include "Menu.h"
+#include "shared/Menu.h"
 
 #include "shared/gBrackenfoldLanguageStrings.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/MenuItem.h"
+// The application's menu bar.
+
+#include "platform/ui/MenuItem.h"
 
 /// The launcher's menu bar: the File menu, then the Edit menu. One shared instance, which the
 /// application and the main window both show.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Ref.h"
+// A growable array of values, indexed from 0.
+
+#include "platform/core/Ref.h"
 
 #include <cstdint>
 #include <vector>

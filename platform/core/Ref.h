@@ -1,5 +1,7 @@
 #pragma once
 
+// Shared references to platform objects, and the exceptions of the platform.
+
 #include <memory>
 #include <stdexcept>
 #include <string>

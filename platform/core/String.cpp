@@ -1,6 +1,6 @@
-#include "String.h"
+#include "platform/core/String.h"
 
-#include "qt/Seams.h"
+#include "platform/qt/Seams.h"
 
 #include <QLocale>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Texts (bytes tagged with an encoding) and the text functions that work on them.
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "qt/Bundle.h"
-#include "qt/FileRead.h"
-#include "qt/Cache.h"
+#include "platform/files/Bundle.h"
+#include "platform/files/FileRead.h"
+#include "platform/qt/Cache.h"
 
 #include <QXmlStreamReader>
 

@@ -1,6 +1,6 @@
-#include "FileRead.h"
+#include "platform/files/FileRead.h"
 
-#include "Seams.h"
+#include "platform/qt/Seams.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,12 @@
-#include "FolderItem.h"
+#include "platform/files/FolderItem.h"
 
-#include "qt/FileRead.h"
-#include "qt/Cache.h"
-#include "qt/QtBridge.h"
-#include "qt/Seams.h"
+#include "platform/files/Bundle.h"
+#include "platform/files/FileRead.h"
+#include "platform/files/IconReader.h"
+#include "platform/files/ProcessStart.h"
+#include "platform/qt/Cache.h"
+#include "platform/qt/QtBridge.h"
+#include "platform/qt/Seams.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -441,6 +444,40 @@ std::int64_t FolderItem::VolumeFreeSize() const
     return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
 }
 
+PictureRef FolderItem::IconImage(int size, int flags) const
+{
+    (void)flags;
+    if (!Directory())
+        return nullptr;
+    return icons::bundleIconImage(path(), size);
+}
+
+PictureRef FolderItem::IconMask(int size, int flags) const
+{
+    (void)flags;
+    if (!Directory())
+        return nullptr;
+    return icons::bundleIconMask(path(), size);
+}
+
+void FolderItem::Launch(bool activate) const
+{
+    // Bringing the started application to the front is the desktop's affair once it maps a window.
+    (void)activate;
+    struct stat st;
+    if (::stat(path().c_str(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        if (const std::optional<std::string> exe = bundle::executable(path()))
+            process::startDetached(*exe, path());
+        return;
+    }
+    if (S_ISREG(st.st_mode) && ::access(path().c_str(), X_OK) == 0) {
+        const std::size_t slash = path().rfind('/');
+        process::startDetached(path(), slash == 0 ? std::string("/") : path().substr(0, slash));
+    }
+}
+
 PictureRef FolderItem::OpenAsPicture() const
 {
     // The launcher's own pictures are small; this bounds what a replaced file can make us read.
@@ -454,98 +491,6 @@ PictureRef FolderItem::OpenAsPicture() const
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return pictureFromImage(reader.read());
-}
-
-// ---------------------------------------------------------------------------------------------
-// TextInputStream
-
-// Lines are read through a fixed buffer, so that a file of any size costs the same memory; a line
-// longer than kMaxLineBytes is cut there and the rest of it skipped, so that one line cannot grow
-// without a bound either.
-constexpr std::size_t kMaxLineBytes = 1 << 20;
-
-struct TextInputStream::Impl {
-    explicit Impl(const std::string &path) : file(path) {}
-
-    // True when a byte is waiting in the buffer, reading the next piece of the file if need be.
-    bool available()
-    {
-        if (pos < end)
-            return true;
-        if (drained)
-            return false;
-        const std::ptrdiff_t n = file.read(buffer, sizeof buffer);
-        if (n <= 0) {
-            drained = true;
-            file.close();
-            return false;
-        }
-        pos = 0;
-        end = static_cast<std::size_t>(n);
-        return true;
-    }
-
-    fileread::RegularFile file;
-    char buffer[65536];
-    std::size_t pos = 0;
-    std::size_t end = 0;
-    bool drained = false; // the file has given its last byte
-};
-
-Ref<TextInputStream> TextInputStream::Open(const FolderItemRef &item)
-{
-    if (!item)
-        return nullptr;
-    auto impl = std::make_unique<Impl>(item->path());
-    if (!impl->file.isOpen())
-        return nullptr;
-    return Ref<TextInputStream>(std::make_shared<TextInputStream>(std::move(impl)));
-}
-
-TextInputStream::TextInputStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-TextInputStream::~TextInputStream() = default;
-
-bool TextInputStream::EndOfFile() const
-{
-    return !m_impl->available();
-}
-
-String TextInputStream::ReadLine()
-{
-    Impl &in = *m_impl;
-    std::string line;
-    auto keep = [&line](const char *from, std::size_t n) {
-        line.append(from, std::min(n, kMaxLineBytes - line.size()));
-    };
-    while (in.available()) {
-        const char *start = in.buffer + in.pos;
-        const std::size_t n = in.end - in.pos;
-        const char *stop = nullptr;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (start[k] == '\n' || start[k] == '\r') {
-                stop = start + k;
-                break;
-            }
-        }
-        if (!stop) {
-            keep(start, n);
-            in.pos = in.end;
-            continue;
-        }
-        keep(start, static_cast<std::size_t>(stop - start));
-        in.pos += static_cast<std::size_t>(stop - start) + 1;
-        if (*stop == '\r' && in.available() && in.buffer[in.pos] == '\n')
-            ++in.pos;
-        break;
-    }
-    return String(std::move(line));
-}
-
-void TextInputStream::Close()
-{
-    m_impl->file.close();
-    m_impl->pos = m_impl->end = 0;
-    m_impl->drained = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "FileIdentity.h"
-#include "Graphics.h"
-#include "Ref.h"
-#include "String.h"
+// Items of the file system: folders, files and application bundles, their dates and icons.
+
+#include "platform/files/FileIdentity.h"
+#include "platform/ui/Graphics.h"
+#include "platform/core/Ref.h"
+#include "platform/core/String.h"
 
 #include <cstdint>
 #include <functional>
@@ -148,28 +150,6 @@ private:
     mutable bool m_statOk = false;
     mutable std::int64_t m_statAtNs = 0;
 };
-
-/// Reads a text file line by line, through a buffer of its own: memory stays bounded whatever the
-/// file's size.
-class TextInputStream {
-public:
-    struct Impl;
-    /// Opens the item for reading; none when it cannot be opened (missing, a folder, a FIFO or any
-    /// other item that is no regular file, unreadable).
-    static Ref<TextInputStream> Open(const FolderItemRef &item);
-    explicit TextInputStream(std::unique_ptr<Impl> impl);
-    ~TextInputStream();
-    /// True once every line has been read (the stream's EOF; the C library owns that name).
-    bool EndOfFile() const;
-    /// The next line without its line end (LF, CRLF or CR); the empty text at the end of the file.
-    /// A line longer than 1 MiB comes out cut at 1 MiB, the rest of that line skipped.
-    String ReadLine();
-    void Close();
-
-private:
-    std::unique_ptr<Impl> m_impl;
-};
-using TextInputStreamRef = Ref<TextInputStream>;
 
 /// What compute() gives for a file as it is now: the result is kept with the file's identity and
 /// stamp (device, inode, size, modification and change times), under the purpose's name, and given

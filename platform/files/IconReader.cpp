@@ -1,10 +1,10 @@
-#include "FolderItem.h"
+#include "platform/files/IconReader.h"
 
-#include "qt/Bundle.h"
-#include "qt/FileRead.h"
-#include "qt/Cache.h"
-#include "qt/QtBridge.h"
-#include "qt/Seams.h"
+#include "platform/files/Bundle.h"
+#include "platform/files/FileRead.h"
+#include "platform/qt/Cache.h"
+#include "platform/qt/QtBridge.h"
+#include "platform/qt/Seams.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -349,21 +349,15 @@ PictureRef wrap(const QImage &image)
 
 } // namespace
 
-PictureRef FolderItem::IconImage(int size, int flags) const
+PictureRef icons::bundleIconImage(const std::string &bundlePath, int size)
 {
-    (void)flags;
-    if (!Directory())
-        return nullptr;
-    const std::shared_ptr<const Icon> icon = bundleIcon(path(), size);
+    const std::shared_ptr<const Icon> icon = bundleIcon(bundlePath, size);
     return icon ? wrap(icon->image) : nullptr;
 }
 
-PictureRef FolderItem::IconMask(int size, int flags) const
+PictureRef icons::bundleIconMask(const std::string &bundlePath, int size)
 {
-    (void)flags;
-    if (!Directory())
-        return nullptr;
-    const std::shared_ptr<const Icon> icon = bundleIcon(path(), size);
+    const std::shared_ptr<const Icon> icon = bundleIcon(bundlePath, size);
     return icon ? wrap(icon->mask) : nullptr;
 }
 

@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "FolderItem.h"
+#include "platform/files/Localization.h"
+#include "platform/files/FolderItem.h"
 
-#include "qt/FileRead.h"
-#include "qt/Cache.h"
-#include "qt/Seams.h"
+#include "platform/files/FileRead.h"
+#include "platform/qt/Cache.h"
+#include "platform/qt/Seams.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,6 @@
-#include "FolderItem.h"
+#include "platform/files/ProcessStart.h"
 
-#include "qt/Bundle.h"
-#include "qt/Seams.h"
+#include "platform/qt/Seams.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,9 +10,7 @@
 
 extern char **environ;
 
-namespace platform {
-
-namespace {
+namespace platform::process {
 
 // Starts a program on its own, from the bytes of its path and of its working folder (a path
 // need not be valid UTF-8). The start forks twice: the intermediate child starts a new session,
@@ -63,24 +60,4 @@ bool startDetached(const std::string &executable, const std::string &workingFold
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
-} // namespace
-
-void FolderItem::Launch(bool activate) const
-{
-    // Bringing the started application to the front is the desktop's affair once it maps a window.
-    (void)activate;
-    struct stat st;
-    if (::stat(path().c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        if (const std::optional<std::string> exe = bundle::executable(path()))
-            startDetached(*exe, path());
-        return;
-    }
-    if (S_ISREG(st.st_mode) && ::access(path().c_str(), X_OK) == 0) {
-        const std::size_t slash = path().rfind('/');
-        startDetached(path(), slash == 0 ? std::string("/") : path().substr(0, slash));
-    }
-}
-
-} // namespace platform
+} // namespace platform::process

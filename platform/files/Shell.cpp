@@ -1,6 +1,6 @@
-#include "Shell.h"
+#include "platform/files/Shell.h"
 
-#include "qt/Seams.h"
+#include "platform/qt/Seams.h"
 
 #include <QCoreApplication>
 #include <QEvent>

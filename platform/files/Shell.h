@@ -1,6 +1,8 @@
 #pragma once
 
-#include "String.h"
+// Running a command through the shell and reading what it printed.
+
+#include "platform/core/String.h"
 
 namespace platform {
 

@@ -1,10 +1,11 @@
-#include "Application.h"
+#include "platform/ui/Application.h"
 
-#include "FolderItem.h"
-#include "Window.h"
-#include "qt/QtBridge.h"
-#include "qt/Seams.h"
-#include "qt/Widgets.h"
+#include "platform/files/FolderItem.h"
+#include "platform/ui/KeyRouting.h"
+#include "platform/ui/Window.h"
+#include "platform/qt/QtBridge.h"
+#include "platform/qt/Seams.h"
+#include "platform/qt/Widgets.h"
 
 #include <QApplication>
 #include <QDesktopServices>

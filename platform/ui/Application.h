@@ -1,8 +1,10 @@
 #pragma once
 
-#include "MenuItem.h"
-#include "Ref.h"
-#include "String.h"
+// The application object, the event loop, the keyboard state, and the start and end of the platform.
+
+#include "platform/ui/MenuItem.h"
+#include "platform/core/Ref.h"
+#include "platform/core/String.h"
 
 #include <functional>
 
@@ -74,13 +76,6 @@ bool AsyncControlKey();
 /// The momentary state of the Shift key.
 bool AsyncShiftKey();
 } // namespace Keyboard
-
-namespace System {
-/// The localised text stored under the key for the user's language, or the default when the
-/// bundle holds none. The bundle's Resources folder holds one folder "<language>.lproj" per
-/// language, each with a "Localizable.strings" file of lines "key" = "value";
-String _GetLocalizedString(const String &key, const String &defaultText);
-} // namespace System
 
 } // namespace platform
 

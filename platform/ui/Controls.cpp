@@ -1,9 +1,9 @@
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 
-#include "Window.h"
-#include "qt/QtBridge.h"
-#include "qt/Seams.h"
-#include "qt/Widgets.h"
+#include "platform/ui/Window.h"
+#include "platform/qt/QtBridge.h"
+#include "platform/qt/Seams.h"
+#include "platform/qt/Widgets.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

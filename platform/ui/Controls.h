@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Graphics.h"
-#include "Ref.h"
-#include "String.h"
+// The controls of a window: canvas, push button, static text, list box, timer.
+
+#include "platform/ui/Graphics.h"
+#include "platform/core/Ref.h"
+#include "platform/core/String.h"
 
 #include <functional>
 #include <memory>

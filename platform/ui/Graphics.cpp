@@ -1,7 +1,7 @@
-#include "Graphics.h"
+#include "platform/ui/Graphics.h"
 
-#include "qt/Cache.h"
-#include "qt/QtBridge.h"
+#include "platform/qt/Cache.h"
+#include "platform/qt/QtBridge.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Ref.h"
-#include "String.h"
+// Colours, pictures and the drawing context that draws into them.
+
+#include "platform/core/Ref.h"
+#include "platform/core/String.h"
 
 #include <cstdint>
 #include <memory>

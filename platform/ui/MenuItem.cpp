@@ -1,7 +1,7 @@
-#include "MenuItem.h"
+#include "platform/ui/MenuItem.h"
 
-#include "qt/QtBridge.h"
-#include "qt/Widgets.h"
+#include "platform/qt/QtBridge.h"
+#include "platform/qt/Widgets.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Ref.h"
-#include "String.h"
+// Menu items and the menu bar.
+
+#include "platform/core/Ref.h"
+#include "platform/core/String.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "SaveAsDialog.h"
+#include "platform/ui/SaveAsDialog.h"
 
-#include "qt/QtBridge.h"
+#include "platform/qt/QtBridge.h"
 
 #include <QFileDialog>
 #include <QPointer>

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "FolderItem.h"
-#include "Ref.h"
-#include "String.h"
+// The dialog that asks where to save a file.
+
+#include "platform/files/FolderItem.h"
+#include "platform/core/Ref.h"
+#include "platform/core/String.h"
 
 #include <memory>
 

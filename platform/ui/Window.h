@@ -1,9 +1,11 @@
 #pragma once
 
-#include "Graphics.h"
-#include "MenuItem.h"
-#include "Ref.h"
-#include "String.h"
+// Windows: their layout, events and keys, and finding the open ones.
+
+#include "platform/ui/Graphics.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/core/Ref.h"
+#include "platform/core/String.h"
 
 #include <functional>
 #include <memory>
@@ -180,9 +182,4 @@ Ref<W> _ImplicitInstance()
     return Window::New<W>();
 }
 
-} // namespace platform
-
-namespace platform {
-/// Closes every window without asking (between tests).
-void _ForgetAllWindowsForTests();
 } // namespace platform
