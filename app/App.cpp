@@ -1,6 +1,6 @@
 #include "App.h"
 
-#include "Menu.h"
+#include "shared/Menu.h"
 
 #include "launcher/Window1.h"
 #include "launcher/Window2.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 
 /// The launcher's application object.
 class App final : public platform::Application {

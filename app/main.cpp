@@ -1,6 +1,6 @@
 #include "App.h"
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 
 int main(int argc, char **argv)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/FolderItem.h"
-#include "platform/Graphics.h"
-#include "platform/String.h"
+#include "platform/files/FolderItem.h"
+#include "platform/ui/Graphics.h"
+#include "platform/core/String.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/ui/Graphics.h"
 
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/String.h"
+// Reading the table of mounted volumes that "mount" prints.
+
+#include "platform/core/String.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "Window1.h"
 
-#include "app/Menu.h"
+#include "shared/Menu.h"
 #include "shared/Globals.h"
 #include "shared/gBrackenfoldLanguageStrings.h"
 

@@ -1,7 +1,8 @@
-#include "TestSeams.h"
+#include "platform/TestSeams.h"
 
-#include "Application.h"
-#include "qt/Seams.h"
+#include "platform/ui/Application.h"
+#include "platform/qt/Seams.h"
+#include "platform/qt/Widgets.h"
 
 namespace platform::seams {
 
@@ -52,3 +53,11 @@ void raiseApplicationDeactivate()
 }
 
 } // namespace platform::seams
+
+namespace platform {
+void _ForgetAllWindowsForTests()
+{
+    _ForgetAllWindows();
+    updateMenuHost();
+}
+} // namespace platform

@@ -3,7 +3,7 @@
 // Seams where tests plug in doubles for the outside world. Production code never calls these;
 // every seam starts out pointing at the real service.
 
-#include "String.h"
+#include "platform/core/String.h"
 
 #include <cstdint>
 #include <functional>
@@ -91,3 +91,8 @@ void setIdentityCheckHook(IdentityCheckHook hook);
 void raiseApplicationDeactivate();
 
 } // namespace platform::seams
+
+namespace platform {
+/// Closes every window without asking (between tests).
+void _ForgetAllWindowsForTests();
+} // namespace platform

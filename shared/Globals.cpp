@@ -1,6 +1,6 @@
 #include "Globals.h"
 
-#include "platform/Application.h"
+#include "platform/files/Localization.h"
 
 namespace Globals {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/String.h"
+#include "platform/core/String.h"
 
 namespace Globals {
 

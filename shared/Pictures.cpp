@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "platform/FolderItem.h"
+#include "platform/files/FolderItem.h"
 
 using platform::PictureRef;
 

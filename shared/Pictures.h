@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/ui/Graphics.h"
 
 // The launcher's pictures, each loaded on first success from "<name>.jpg" in the bundle's
 // resources and shared from then on; none while the file is missing or unreadable.

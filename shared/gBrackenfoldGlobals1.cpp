@@ -4,7 +4,7 @@
 #include "Globals.h"
 #include "gBrackenfoldLanguageStrings.h"
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FolderItem.h"
-#include "platform/String.h"
+#include "platform/files/FolderItem.h"
+#include "platform/core/String.h"
 
 #include <cstdint>
 

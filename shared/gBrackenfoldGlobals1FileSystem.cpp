@@ -1,6 +1,7 @@
 #include "gBrackenfoldGlobals1.h"
 
-#include "platform/Application.h"
+#include "platform/files/TextInputStream.h"
+#include "platform/ui/Application.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #include "gBrackenfoldGlobals1.h"
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 
 #include <string>
 

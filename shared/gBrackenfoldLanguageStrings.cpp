@@ -2,7 +2,7 @@
 
 #include "Settings.h"
 
-#include "platform/Application.h"
+#include "platform/files/Localization.h"
 
 using platform::String;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/String.h"
+#include "platform/core/String.h"
 
 /// The localisable texts of the launcher. Each accessor looks its text up afresh at every call,
 /// under the key "gBrackenfoldLanguageStrings." followed by its name, and falls back on the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/String.h"
+#include "platform/core/String.h"
 
 /// The message dialog, the one way the launcher asks the user something.
 namespace gDialogFunctions {

@@ -5,7 +5,7 @@
 #include "gBrackenfoldGlobals1.h"
 #include "gBrackenfoldLanguageStrings.h"
 
-#include "platform/SaveAsDialog.h"
+#include "platform/ui/SaveAsDialog.h"
 
 using namespace platform;
 namespace S = gBrackenfoldLanguageStrings;

@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "launcher/Window1.h"
-#include "platform/qt/Bundle.h"
+#include "platform/files/Bundle.h"
 
 #include <QDir>
 #include <QFile>

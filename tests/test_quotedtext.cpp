@@ -3,8 +3,8 @@
 
 #include "support/TestSupport.h"
 
-#include "platform/qt/Bundle.h"
-#include "platform/qt/QuotedText.h"
+#include "platform/files/Bundle.h"
+#include "platform/files/QuotedText.h"
 
 #include <QTest>
 

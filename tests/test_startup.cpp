@@ -2,7 +2,7 @@
 
 #include "support/TestSupport.h"
 
-#include "app/Menu.h"
+#include "shared/Menu.h"
 #include "launcher/Window1.h"
 #include "platform/qt/Widgets.h"
 #include "shared/gBrackenfoldGlobals1.h"

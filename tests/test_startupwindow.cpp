@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "launcher/Window1.h"
-#include "platform/SaveAsDialog.h"
+#include "platform/ui/SaveAsDialog.h"
 #include "shared/CopyrightModule.h"
 #include "shared/gBrackenfoldGlobals1.h"
 #include "shared/gStartupWindow.h"

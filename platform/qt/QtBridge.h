@@ -2,8 +2,8 @@
 
 // Private to the platform: how the platform's own types meet Qt's.
 
-#include "../Graphics.h"
-#include "../String.h"
+#include "platform/ui/Graphics.h"
+#include "platform/core/String.h"
 
 #include <QFont>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 // Private to the platform: the current state of the test seams.
 
-#include "../TestSeams.h"
+#include "platform/TestSeams.h"
 
 namespace platform::seams::current {
 

@@ -2,9 +2,9 @@
 
 // Private to the platform: the Qt widgets behind windows and controls.
 
-#include "../Application.h"
-#include "../Controls.h"
-#include "../Window.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Window.h"
 
 #include <QAbstractScrollArea>
 #include <QEventLoop>
@@ -179,9 +179,6 @@ private:
 void chooseMenuItem(MenuItem &item);
 /// Builds a Qt menu bar showing the items of a bar.
 QMenuBar *buildMenuBar(const MenuBarRef &bar, QWidget *parent);
-/// Routes a key press of a window of ours: menu shortcuts, default and cancel buttons, KeyDown.
-/// True when the key was taken.
-bool routeKey(Window::Impl *owner, QKeyEvent *event);
 /// Shows the application's menu bar in a window of its own while no window shows it (a modal
 /// window has no bar of its own: the bar's window then stays usable beside it).
 void updateMenuHost();
@@ -189,8 +186,6 @@ void updateMenuHost();
 void endEventLoop(int status);
 /// Lets go of every window at the end of the program.
 void _ForgetAllWindows();
-/// Routes a menu shortcut pressed where no window of ours has the focus (the menu bar's own window).
-bool routeMenuShortcut(QKeyEvent *event);
 /// Keeps the window object alive while one of its handlers runs.
 WindowRef strongRef(Window *w);
 /// True once the platform's quit has gone through (every window agreed to close), until the

@@ -5,6 +5,7 @@
 // event loop once the window is up.
 
 #include "platform/Platform.h"
+#include "platform/TestSeams.h"
 #include "platform/qt/Widgets.h"
 
 #include <QApplication>

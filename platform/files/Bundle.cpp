@@ -1,0 +1,272 @@
+#include "platform/files/Bundle.h"
+#include "platform/files/FileRead.h"
+#include "platform/files/QuotedText.h"
+#include "platform/qt/Cache.h"
+
+#include <QXmlStreamReader>
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::bundle {
+
+namespace {
+
+// Real property lists hold a few kilobytes; one far larger is not an application's description,
+// and reading it at every lookup would cost without bound.
+constexpr std::size_t kMaxPropertyListBytes = 4 << 20;
+
+std::map<std::string, std::string> parseXml(const std::string &text)
+{
+    std::map<std::string, std::string> out;
+    QXmlStreamReader xml(QByteArray::fromStdString(text));
+    // The top-level dict of the <plist> element.
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist"))
+        return out;
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("dict"))
+        return out;
+    QString key;
+    bool haveKey = false;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("key")) {
+            key = xml.readElementText();
+            haveKey = true;
+            continue;
+        }
+        if (haveKey && xml.name() == QLatin1String("string"))
+            out.emplace(key.toStdString(), xml.readElementText().toStdString());
+        else
+            xml.skipCurrentElement();
+        haveKey = false;
+    }
+    return out;
+}
+
+// The old-style (NeXT) text form: { key = value; ... } with quoted or bare strings, arrays in
+// parentheses, data in angle brackets and C comments.
+class TextPlistParser {
+public:
+    explicit TextPlistParser(const std::string &s) : m_scan(s) {}
+
+    std::map<std::string, std::string> topLevel()
+    {
+        std::map<std::string, std::string> out;
+        if (!m_scan.next().is('{'))
+            return out;
+        for (;;) {
+            const quotedtext::Token key = m_scan.next();
+            if (key.kind == quotedtext::Kind::End || key.is('}') || !key.isString())
+                return out;
+            if (!m_scan.next().is('='))
+                return out;
+            std::string value;
+            bool isString = false;
+            if (!parseValue(value, isString))
+                return out;
+            if (isString)
+                out.emplace(key.text, value);
+            m_scan.skipSpace();
+            m_scan.take(';');
+        }
+    }
+
+private:
+    bool parseValue(std::string &out, bool &isString)
+    {
+        isString = false;
+        m_scan.skipSpace();
+        if (m_scan.peek() == '<')
+            return m_scan.skipPast('>');
+        quotedtext::Token value = m_scan.next();
+        if (value.is('{') || value.is('('))
+            return skipNested();
+        if (!value.isString())
+            return false;
+        isString = true;
+        out = std::move(value.text);
+        return true;
+    }
+
+    // Skips the rest of a dict or an array, its opening bracket read, strings inside it included.
+    bool skipNested()
+    {
+        int depth = 1;
+        while (depth > 0) {
+            const quotedtext::Token t = m_scan.next();
+            if (t.kind == quotedtext::Kind::End || t.kind == quotedtext::Kind::Unterminated)
+                return false;
+            if (t.is('{') || t.is('('))
+                ++depth;
+            else if (t.is('}') || t.is(')'))
+                --depth;
+        }
+        return true;
+    }
+
+    quotedtext::Scanner m_scan;
+};
+
+bool isExecutableFile(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool isFile(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file a path made from a bundle's property list resolves to, when that is a file inside the
+// bundle: a name holding "../", or a link inside the bundle, must not make the bundle's
+// description reach files elsewhere.
+std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &path)
+{
+    char bundleReal[PATH_MAX];
+    char fileReal[PATH_MAX];
+    if (!::realpath(bundlePath.c_str(), bundleReal) || !::realpath(path.c_str(), fileReal))
+        return std::nullopt;
+    std::string root(bundleReal);
+    if (root != "/")
+        root += '/';
+    const std::string file(fileReal);
+    if (file.compare(0, root.size(), root) != 0 || !isFile(file))
+        return std::nullopt;
+    return file;
+}
+
+// The keys the platform reads from a bundle's property lists; only these are kept, so that a
+// huge property list costs its parse once, not its size in memory.
+constexpr const char *kKeptKeys[] = {"CFBundleExecutable", "CFBundleIconFile", "NSExecutable", "NSIcon"};
+
+struct ParsedList {
+    cache::FileStamp stamp;
+    std::shared_ptr<const std::map<std::string, std::string>> values;
+};
+
+// The property lists' values, parsed once while the file stays as it is: the icon lookups run
+// at every paint of a row.
+std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path)
+{
+    static cache::LruCache<std::string, ParsedList> cache(2u << 20);
+    static const auto none = std::make_shared<const std::map<std::string, std::string>>();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        cache.erase(path);
+        return none;
+    }
+    const cache::FileStamp stamp = cache::FileStamp::of(st);
+    if (const ParsedList *kept = cache.find(path); kept && kept->stamp == stamp)
+        return kept->values;
+    std::map<std::string, std::string> all = readPropertyList(path);
+    auto values = std::make_shared<std::map<std::string, std::string>>();
+    std::size_t bytes = 2 * path.size();
+    for (const char *key : kKeptKeys) {
+        if (auto it = all.find(key); it != all.end()) {
+            bytes += it->first.size() + it->second.size() + 96;
+            values->insert(std::move(*it));
+        }
+    }
+    cache.insert(path, ParsedList{stamp, values}, bytes);
+    return values;
+}
+
+std::string lookup(const std::string &plist, const char *key)
+{
+    const auto values = cachedPropertyList(plist);
+    const auto it = values->find(key);
+    return it == values->end() ? std::string() : it->second;
+}
+
+std::string bundleBaseName(const std::string &bundlePath)
+{
+    std::string name = bundlePath.substr(bundlePath.rfind('/') + 1);
+    if (name.size() > 4) {
+        std::string suffix = name.substr(name.size() - 4);
+        for (char &c : suffix)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (suffix == ".app")
+            name.resize(name.size() - 4);
+    }
+    return name;
+}
+
+bool usableName(const std::string &name)
+{
+    return !name.empty();
+}
+
+} // namespace
+
+std::map<std::string, std::string> readPropertyList(const std::string &path)
+{
+    const std::string text = fileread::readRegularFile(path, kMaxPropertyListBytes).value_or(std::string());
+    std::size_t first = 0;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    if (first >= text.size())
+        return {};
+    if (text[first] == '<')
+        return parseXml(text);
+    return TextPlistParser(text).topLevel();
+}
+
+std::optional<std::string> executable(const std::string &bundlePath)
+{
+    // A property list is the bundle's own say, and it may name any path: only a program that
+    // lies inside the bundle, once every link is followed, is the bundle's program.
+    char resolvedBundle[PATH_MAX];
+    if (!::realpath(bundlePath.c_str(), resolvedBundle))
+        return std::nullopt;
+    const std::string inside = std::string(resolvedBundle) == "/" ? "/" : std::string(resolvedBundle) + "/";
+    auto withinBundle = [&](const std::string &candidate) {
+        char resolved[PATH_MAX];
+        return ::realpath(candidate.c_str(), resolved) && std::string(resolved).compare(0, inside.size(), inside) == 0;
+    };
+    auto relativeName = [](const std::string &name) { return usableName(name) && name.front() != '/'; };
+
+    std::vector<std::string> candidates;
+    const std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleExecutable");
+    if (relativeName(named))
+        candidates.push_back(bundlePath + "/Contents/MacOS/" + named);
+    const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSExecutable");
+    if (relativeName(flat))
+        candidates.push_back(bundlePath + "/" + flat);
+    const std::string base = bundleBaseName(bundlePath);
+    if (usableName(base)) {
+        candidates.push_back(bundlePath + "/Contents/MacOS/" + base);
+        candidates.push_back(bundlePath + "/" + base);
+    }
+    for (const std::string &c : candidates) {
+        if (isExecutableFile(c) && withinBundle(c))
+            return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> iconFile(const std::string &bundlePath)
+{
+    std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleIconFile");
+    if (usableName(named)) {
+        if (named.substr(named.rfind('/') + 1).find('.') == std::string::npos)
+            named += ".icns";
+        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Contents/Resources/" + named))
+            return path;
+    }
+    const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSIcon");
+    if (usableName(flat)) {
+        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Resources/" + flat))
+            return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform::bundle
