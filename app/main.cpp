@@ -4,10 +4,10 @@
 
 int main(int argc, char **argv)
 {
-    platform::_RuntimeStart(argc, argv);
+    platform::RuntimeStart(argc, argv);
     platform::_RunFrameworkInitialization(StartupRoutine);
     const int status = platform::_RuntimeRun();
     ReleaseModuleObjects();
-    platform::_RuntimeFinish();
+    platform::RuntimeFinish();
     return status;
 }

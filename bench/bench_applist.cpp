@@ -54,7 +54,7 @@ void BM_Activate(benchmark::State &state)
         state.SkipWithError("the list does not hold every bundle");
     state.SetComplexityN(bundles);
     state.counters["rows"] = w->apps.Count();
-    platform::_ForgetAllWindowsForTests(); // closing from code would ask for confirmation
+    platform::forgetAllWindowsForTests(); // closing from code would ask for confirmation
     platform::seams::setShellRunner({});
     platform::seams::setBundleResourcesFolder(std::nullopt);
 }

@@ -49,7 +49,7 @@ void BM_LaunchApp(benchmark::State &state)
         w->PushButton1->Push(); // returns once the program has been started
     }
     state.counters["rows"] = w->apps.Count();
-    platform::_ForgetAllWindowsForTests();
+    platform::forgetAllWindowsForTests();
     platform::seams::setBundleResourcesFolder(std::nullopt);
     ::unsetenv("BKF_SHELL");
     ::unsetenv("BKF_APPLICATIONS_FOLDER");

@@ -95,7 +95,7 @@ void BM_MemoryWindowPaging10000(benchmark::State &state)
     }
     state.counters["rows"] = w->ListBox1->ListCount();
     report(state);
-    _ForgetAllWindowsForTests();
+    forgetAllWindowsForTests();
     seams::setShellRunner({});
 }
 

@@ -30,7 +30,7 @@ void BM_RemountParse(benchmark::State &state)
         w->Event_Open();
     }
     state.counters["commands"] = static_cast<double>(commands);
-    platform::_ForgetAllWindowsForTests();
+    platform::forgetAllWindowsForTests();
     platform::seams::setShellRunner({});
 }
 

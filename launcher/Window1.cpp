@@ -8,14 +8,14 @@ using namespace platform;
 
 Ref<Window1> Window1::Instance()
 {
-    return _ImplicitInstance<Window1>();
+    return ImplicitInstance<Window1>();
 }
 
 void Window1::Layout()
 {
     Title(Globals::kApplication_Name());
     MenuBar(Menu::Instance());
-    _ApplyLayout({.frame = WindowFrame::TexturedDocument,
+    ApplyLayout({.frame = WindowFrame::TexturedDocument,
                   .width = 530, .height = 500, .minWidth = 530, .minHeight = 200,
                   .resizable = true,
                   .maximizeBox = true,

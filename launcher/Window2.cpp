@@ -6,13 +6,13 @@ using namespace platform;
 
 Ref<Window2> Window2::Instance()
 {
-    return _ImplicitInstance<Window2>();
+    return ImplicitInstance<Window2>();
 }
 
 void Window2::Layout()
 {
     Title("Untitled");
-    _ApplyLayout({.frame = WindowFrame::Sheet, .width = 300, .height = 200});
+    ApplyLayout({.frame = WindowFrame::Sheet, .width = 300, .height = 200});
 }
 
 void Window2::CreateControls()

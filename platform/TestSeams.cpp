@@ -48,16 +48,16 @@ void setIdentityCheckHook(IdentityCheckHook hook) { current::identityCheckHook =
 
 void raiseApplicationDeactivate()
 {
-    if (ApplicationRef app = _App())
-        _Dispatch([&] { app->Event_Deactivate(); });
+    if (ApplicationRef app = CurrentApp())
+        Dispatch([&] { app->Event_Deactivate(); });
 }
 
 } // namespace platform::seams
 
 namespace platform {
-void _ForgetAllWindowsForTests()
+void forgetAllWindowsForTests()
 {
-    _ForgetAllWindows();
+    forgetAllWindows();
     updateMenuHost();
 }
 } // namespace platform

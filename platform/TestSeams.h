@@ -94,5 +94,5 @@ void raiseApplicationDeactivate();
 
 namespace platform {
 /// Closes every window without asking (between tests).
-void _ForgetAllWindowsForTests();
+void forgetAllWindowsForTests();
 } // namespace platform

@@ -25,7 +25,7 @@ void Global_Initialise()
     space = Str_MakeUTF(" ");
     cr = Str_MakeUTF(Chr(13));
 
-    MenuItemRef about = _App()->MenuBar()->_Lookup("AppleAbout");
+    MenuItemRef about = CurrentApp()->MenuBar()->_Lookup("AppleAbout");
     about->Text(ReplaceAll(gBrackenfoldLanguageStrings::kCaption_About(), "#kApplication_Name",
                            Globals::kApplication_Name()));
 

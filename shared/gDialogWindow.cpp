@@ -10,7 +10,7 @@ namespace S = gBrackenfoldLanguageStrings;
 void gDialogWindow::Layout()
 {
     Title(Globals::kApplication_Name());
-    _ApplyLayout({.frame = WindowFrame::MovableModal,
+    ApplyLayout({.frame = WindowFrame::MovableModal,
                   .width = 300, .height = 220, .minWidth = 300, .minHeight = 205,
                   .closeBox = false,
                   .placement = WindowPlacement::ParentScreen,

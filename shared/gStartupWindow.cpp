@@ -12,13 +12,13 @@ namespace S = gBrackenfoldLanguageStrings;
 
 Ref<gStartupWindow> gStartupWindow::Instance()
 {
-    return _ImplicitInstance<gStartupWindow>();
+    return ImplicitInstance<gStartupWindow>();
 }
 
 void gStartupWindow::Layout()
 {
     Title(Globals::kApplication_Name());
-    _ApplyLayout({.frame = WindowFrame::MovableModal,
+    ApplyLayout({.frame = WindowFrame::MovableModal,
                   .width = 600, .height = 250, .minWidth = 600, .minHeight = 250,
                   .placement = WindowPlacement::MainScreen,
                   .background = RGB(255, 255, 255)});

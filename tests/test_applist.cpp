@@ -183,7 +183,7 @@ void TestAppList::awkwardNames()
     QCOMPARE(w->ListBox1->ListCount(), static_cast<int>(names.size()));
     // Every row paints without trouble.
     for (int i = 0; i < w->ListBox1->ListCount(); ++i)
-        QVERIFY(w->ListBox1->_RenderRow(i));
+        QVERIFY(w->ListBox1->RenderRow(i));
 }
 
 void TestAppList::rebuildOnActivation()
@@ -243,7 +243,7 @@ void TestAppList::shading()
     Ref<Window1> w = mainWindow();
     w->ListBox1->ListIndex(-1);
     for (int row = 0; row < 3; ++row) {
-        const QImage image = bkftest::toImage(w->ListBox1->_RenderRow(row));
+        const QImage image = bkftest::toImage(w->ListBox1->RenderRow(row));
         QCOMPARE(image.height(), 100);
         const QColor expected = row % 2 == 0 ? QColor(230, 230, 230) : QColor(Qt::white);
         // The corners lie outside anything an entry draws.
@@ -258,7 +258,7 @@ void TestAppList::shading()
     }
     // The selected row gets the list's highlight over its shading.
     w->ListBox1->ListIndex(0);
-    const QImage selected = bkftest::toImage(w->ListBox1->_RenderRow(0));
+    const QImage selected = bkftest::toImage(w->ListBox1->RenderRow(0));
     QVERIFY(!bkftest::colourNear(selected, selected.width() - 2, 1, QColor(230, 230, 230), 3));
 }
 

@@ -118,7 +118,7 @@ void TestBanner::bannerCentred()
     QFETCH(int, width);
     QFETCH(int, left);
     widen(width);
-    const QImage banner = bkftest::toImage(m_window->Canvas2->_Render());
+    const QImage banner = bkftest::toImage(m_window->Canvas2->Render());
     QCOMPARE(banner.size(), QSize(width, 50));
     const QColor background = banner.pixelColor(left + 500, 25); // masked out: the canvas shows through
     QVERIFY(!bkftest::colourNear(banner, left + 500, 25, kBanner, 40));
@@ -144,7 +144,7 @@ void TestBanner::stripStretchedWithLineCentred()
 {
     QFETCH(int, width);
     widen(width);
-    const QImage strip = bkftest::toImage(m_window->Canvas1->_Render());
+    const QImage strip = bkftest::toImage(m_window->Canvas1->Render());
     QCOMPARE(strip.size(), QSize(width, 28));
     // The picture fills the strip, stretched both ways: each quarter covers a quarter (away from
     // the edges between them, which scaling and the JPEG blur).

@@ -458,7 +458,7 @@ void TestCaches::listRepaintsOnceForABurstOfRows()
     auto w = Window::New<ListWindow>();
     auto list = Ref<Listbox>::make();
     list->Name("List");
-    list->_SetBounds(0, 0, 300, 380);
+    list->SetBounds(0, 0, 300, 380);
     list->DefaultRowHeight(100);
     w->_AddControl(list);
     w->Show();
@@ -482,7 +482,7 @@ void TestCaches::listRepaintsOnceForABurstOfRows()
     QCOMPARE(list->ListCount(), 3000);
     list->ListIndex(2999);
     QVERIFY(list->ScrollPosition() > 2990); // the scroll range caught up before the scroll
-    _ForgetAllWindowsForTests();
+    forgetAllWindowsForTests();
 }
 
 QTEST_MAIN(TestCaches)

@@ -125,7 +125,7 @@ void TestDialog::cleanupTestCase()
 
 void TestDialog::cleanup()
 {
-    _ForgetAllWindowsForTests();
+    forgetAllWindowsForTests();
 }
 
 void TestDialog::heightFollowsMessage_data()
@@ -256,7 +256,7 @@ void TestDialog::iconDrawnThroughMask()
     bool seen = false;
     bkftest::whenWindowActive(gDialogWindow::kClassName, [&](const WindowRef &w) {
         seen = true;
-        const QImage icon = bkftest::toImage(dialogOf(w)->Canvas1->_Render());
+        const QImage icon = bkftest::toImage(dialogOf(w)->Canvas1->Render());
         QCOMPARE(icon.size(), QSize(128, 128));
         // Scaled from 64 to 128: the opaque half covers the left 64 columns, the rest is background.
         for (int y : {2, 64, 125}) {

@@ -312,14 +312,14 @@ void TestEntry::cellHandlerDrawsTheRowsItem()
     for (int row = 0; row < 2; ++row) {
         PictureRef direct = NewPicture(w->ListBox1->Width(), 100, 32);
         QVERIFY(w->ListBox1_CellTextPaint(direct->Graphics(), row, 0, 0, 0));
-        const PictureRef cell = w->ListBox1->_RenderRow(row);
+        const PictureRef cell = w->ListBox1->RenderRow(row);
         QVERIFY(cell);
         QVERIFY(inkInRows(cell, 5, 60));
         QVERIFY(inkInRows(cell, 60, 74));
     }
     // Each row shows its own item: the two rows' text differs.
-    const QImage a = bkftest::toImage(w->ListBox1->_RenderRow(0)).copy(86, 0, 300, 74);
-    const QImage b = bkftest::toImage(w->ListBox1->_RenderRow(1)).copy(86, 0, 300, 74);
+    const QImage a = bkftest::toImage(w->ListBox1->RenderRow(0)).copy(86, 0, 300, 74);
+    const QImage b = bkftest::toImage(w->ListBox1->RenderRow(1)).copy(86, 0, 300, 74);
     QVERIFY(a != b);
     bkftest::stopLauncher();
 }

@@ -292,7 +292,7 @@ void TestHostile::bundleVanishesWhileItsRowIsDrawn()
     std::string unhandled;
     seams::setUnhandledExceptionHandler([&](const std::string &what) { unhandled = what; });
     w->ListBox1->ListIndex(-1);
-    const QImage row = bkftest::toImage(w->ListBox1->_RenderRow(0));
+    const QImage row = bkftest::toImage(w->ListBox1->RenderRow(0));
     seams::setUnhandledExceptionHandler({});
     QVERIFY(removed);
     QCOMPARE(unhandled, std::string());

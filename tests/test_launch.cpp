@@ -356,13 +356,13 @@ void TestLaunch::sheetContents()
     QCOMPARE(sheet->Canvas1->Left() + sheet->Canvas1->Width() / 2, 150);
     QCOMPARE(sheet->Canvas1->Width(), 128);
     QCOMPARE(sheet->Canvas1->Height(), 128);
-    const QImage canvas = bkftest::toImage(sheet->Canvas1->_Render());
+    const QImage canvas = bkftest::toImage(sheet->Canvas1->Render());
     for (const QPoint p : {QPoint(1, 1), QPoint(64, 64), QPoint(126, 126)})
         QVERIFY2(bkftest::colourNear(canvas, p.x(), p.y(), QColor(0, 160, 0)), qPrintable(canvas.pixelColor(p).name()));
 
     // Both labels are drawn centred: the ink of each lies around the middle of its 260 pixels.
     for (const Ref<StaticText> &label : {sheet->StaticText1, sheet->StaticText2}) {
-        const QImage text = bkftest::toImage(label->_Render());
+        const QImage text = bkftest::toImage(label->Render());
         int left = text.width(), right = -1;
         for (int y = 0; y < text.height(); ++y)
             for (int x = 0; x < text.width(); ++x)
@@ -452,11 +452,11 @@ void TestLaunch::deactivationWithoutSheet()
 {
     Ref<Window1> w = start();
     QVERIFY(w);
-    const std::size_t windows = _OpenWindows().size();
+    const std::size_t windows = OpenWindows().size();
     seams::raiseApplicationDeactivate();
     QTest::qWait(20);
     QVERIFY(!openSheet());
-    QCOMPARE(_OpenWindows().size(), windows);
+    QCOMPARE(OpenWindows().size(), windows);
     QVERIFY(m_rec.shell.empty());
 }
 
@@ -475,7 +475,7 @@ void TestLaunch::secondLaunchReusesSheet()
     QVERIFY(second == first);
     QCOMPARE(second->StaticText2->Text().bytes(), std::string("B\xc3\xa9ta's Tool"));
     // The icon was replaced (by the folder picture), and the timer went on from the first launch.
-    const QImage canvas = bkftest::toImage(second->Canvas1->_Render());
+    const QImage canvas = bkftest::toImage(second->Canvas1->Render());
     QVERIFY(!bkftest::colourNear(canvas, 64, 64, QColor(0, 160, 0), 30));
     const int remaining = second->Timer1->impl().timer->remainingTime();
     QVERIFY2(remaining >= 0 && remaining < 900, qPrintable(QString::number(remaining)));

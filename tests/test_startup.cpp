@@ -119,7 +119,7 @@ void TestStartup::menuItems()
     QFETCH(bool, autoEnable);
     QFETCH(bool, enabled);
     bkftest::startLauncher(m_apps->path());
-    MenuBarRef bar = _App()->MenuBar();
+    MenuBarRef bar = CurrentApp()->MenuBar();
     QVERIFY(bar);
     QVERIFY(bar == MenuBarRef(Menu::Instance()));
     MenuItemRef parent = menu.empty() ? MenuItemRef(bar) : bar->Child(String(menu));
@@ -169,7 +169,7 @@ void TestStartup::menuOrder()
 void TestStartup::aboutText()
 {
     bkftest::startLauncher(m_apps->path());
-    QCOMPARE(_App()->MenuBar()->_Lookup("AppleAbout")->Text().bytes(), std::string("About BKF Launcher"));
+    QCOMPARE(CurrentApp()->MenuBar()->_Lookup("AppleAbout")->Text().bytes(), std::string("About BKF Launcher"));
 }
 
 void TestStartup::aboutTextLocalised_data()
@@ -192,7 +192,7 @@ void TestStartup::aboutTextLocalised()
                       "\";\n\"Globals.kApplication_Name\" = \"Lanceur\";\n");
     seams::setLanguage("xx");
     bkftest::startLauncher(m_apps->path(), resources);
-    QCOMPARE(_App()->MenuBar()->_Lookup("AppleAbout")->Text().bytes(), expected);
+    QCOMPARE(CurrentApp()->MenuBar()->_Lookup("AppleAbout")->Text().bytes(), expected);
     QCOMPARE(mainWindow()->Title().bytes(), std::string("Lanceur"));
 }
 
@@ -215,7 +215,7 @@ void TestStartup::mainWindowShown()
     QCOMPARE(w->Title().bytes(), std::string("BKF Launcher"));
     QCOMPARE(w->Width(), 530);
     QCOMPARE(w->Height(), 500);
-    QVERIFY(w->MenuBar() == _App()->MenuBar());
+    QVERIFY(w->MenuBar() == CurrentApp()->MenuBar());
     QVERIFY(!menuHost()); // the main window shows the menu bar
     QVERIFY(QTest::qWaitForWindowActive(w->impl().widget));
     QCOMPARE(w->ListBox1->ListCount(), 2);
@@ -230,7 +230,7 @@ void TestStartup::missingApplicationPicture()
     bkftest::startLauncher(m_apps->path(), resources);
     QTest::qWait(20);
     QVERIFY(!mainWindow());
-    QVERIFY(_OpenWindows().empty()); // no start-up window, no message either
+    QVERIFY(OpenWindows().empty()); // no start-up window, no message either
     QVERIFY(G::cr.empty());           // start-up stopped at its first step
     QWidget *host = menuHost();
     QVERIFY(host);
@@ -245,7 +245,7 @@ void TestStartup::unhandledExceptionIsReported()
 {
     std::string reported;
     seams::setUnhandledExceptionHandler([&](const std::string &what) { reported = what; });
-    _Dispatch([] { PictureRef none; none->Width(); });
+    Dispatch([] { PictureRef none; none->Width(); });
     seams::setUnhandledExceptionHandler({});
     QVERIFY(reported.find("NilObjectException") != std::string::npos);
 }

@@ -129,7 +129,7 @@ void TestStartupWindow::init()
 
 void TestStartupWindow::cleanup()
 {
-    _ForgetAllWindowsForTests();
+    forgetAllWindowsForTests();
     ReleaseModuleObjects();
     _RuntimeRegisterAppObject(nullptr);
     seams::setModifierKeys(std::nullopt);
@@ -148,15 +148,15 @@ void TestStartupWindow::showsPicturesAndTexts()
         QCOMPARE(s->StaticText1->Text().bytes(), std::string("BKF Launcher"));
         QCOMPARE(s->StaticText2->Text().bytes(), std::string("1.6"));
         QCOMPARE(s->StaticText3->Text().bytes(), std::string("\xC2\xA9 2007-2026 Brackenfold. All rights reserved."));
-        const QImage picture = bkftest::toImage(s->Canvas1->_Render());
+        const QImage picture = bkftest::toImage(s->Canvas1->Render());
         for (int y : {3, 64, 124}) {
             QVERIFY(bkftest::colourNear(picture, 3, y, QColor(220, 0, 0), 6));
             QVERIFY(bkftest::colourNear(picture, 60, y, QColor(220, 0, 0), 6));
             QVERIFY(bkftest::colourNear(picture, 68, y, Qt::white, 6)); // masked out
             QVERIFY(bkftest::colourNear(picture, 124, y, Qt::white, 6));
         }
-        QVERIFY(bkftest::colourNear(bkftest::toImage(s->Canvas2->_Render()), 47, 64, QColor(0, 200, 0), 6));
-        QVERIFY(bkftest::colourNear(bkftest::toImage(s->Canvas3->_Render()), 47, 64, QColor(0, 0, 220), 6));
+        QVERIFY(bkftest::colourNear(bkftest::toImage(s->Canvas2->Render()), 47, 64, QColor(0, 200, 0), 6));
+        QVERIFY(bkftest::colourNear(bkftest::toImage(s->Canvas3->Render()), 47, 64, QColor(0, 0, 220), 6));
         QVERIFY(s->Canvas3->Visible());
         QTest::keyClick(bkftest::qwindow(w), Qt::Key_A);
     });
@@ -252,7 +252,7 @@ void TestStartupWindow::handlersReportNotHandled()
 
 void TestStartupWindow::aboutWhileOpenReusesIt()
 {
-    Ref<App> app = _App().as<App>();
+    Ref<App> app = CurrentApp().as<App>();
     QVERIFY(app);
     gStartupWindow *first = nullptr;
     gStartupWindow *during = nullptr;
@@ -262,7 +262,7 @@ void TestStartupWindow::aboutWhileOpenReusesIt()
         first = startupOf(w).get();
         bkftest::whenWindowActive(gStartupWindow::kClassName, [&](const WindowRef &again) {
             during = startupOf(again).get();
-            for (const WindowRef &open : _OpenWindows())
+            for (const WindowRef &open : OpenWindows())
                 openDuring += open->ClassName() == gStartupWindow::kClassName ? 1 : 0;
             QTest::keyClick(bkftest::qwindow(again), Qt::Key_Return);
         });
@@ -294,7 +294,7 @@ void TestStartupWindow::aboutAfterCloseMakesNewWindow()
     bkftest::whenWindowActive(gStartupWindow::kClassName, [&](const WindowRef &w) { fresh = first.expired() && w; });
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(_App().as<App>()->_AppleAbout_Action(), false);
+    QCOMPARE(CurrentApp().as<App>()->_AppleAbout_Action(), false);
     QVERIFY(fresh);
     QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed()))); // closed by its own new timer
 }

@@ -50,7 +50,7 @@ public:
         WindowLayout layout;
         layout.width = 200;
         layout.height = 100;
-        _ApplyLayout(layout);
+        ApplyLayout(layout);
     }
     bool Event_KeyDown(const String &key) override
     {
@@ -360,9 +360,9 @@ void TestWindows::addControlMakesThenAddsThenPlaces()
     QCOMPARE(b.windowAtConstructor, nullptr);
     QCOMPARE(w->windowBeforeLayout, w.get());
     QCOMPARE(b.Caption(), String("Go"));
-    QCOMPARE(w->_Control("Probe", 1), ControlRef(w->button));
-    QVERIFY(!w->_Control("Probe"));
-    QCOMPARE(w->_Control("Tick"), ControlRef(w->timer));
+    QCOMPARE(w->ControlNamed("Probe", 1), ControlRef(w->button));
+    QVERIFY(!w->ControlNamed("Probe"));
+    QCOMPARE(w->ControlNamed("Tick"), ControlRef(w->timer));
     QCOMPARE(w->timer->ParentWindow(), w.get());
     QCOMPARE((std::vector<int>{b.Left(), b.Top(), b.Width(), b.Height()}), (std::vector<int>{5, 6, 70, 20}));
     QCOMPARE((std::vector<bool>{b.LockLeft(), b.LockTop(), b.LockRight(), b.LockBottom()}),
@@ -481,7 +481,7 @@ void TestWindows::quitDuringStartupRunsNothing()
     QCOMPARE(m_ended, 0);
     QVERIFY(!bkftest::openMainWindow());
     QCOMPARE(m_shell, std::vector<std::string>{});
-    QVERIFY(_OpenWindows().empty());
+    QVERIFY(OpenWindows().empty());
 }
 
 void TestWindows::quitFromAboutEndsCleanly()
@@ -495,7 +495,7 @@ void TestWindows::quitFromAboutEndsCleanly()
                                   [](const WindowRef &d) { QTest::keyClick(bkftest::qwindow(d), Qt::Key_Return); });
         QTest::keyClick(bkftest::qwindow(s), Qt::Key_Q, Qt::ControlModifier);
     });
-    _Dispatch([] { _App().as<App>()->_AppleAbout_Action(); });
+    Dispatch([] { CurrentApp().as<App>()->_AppleAbout_Action(); });
     seams::setUnhandledExceptionHandler({});
     QCOMPARE(unhandled, std::string());
     QCOMPARE(m_ended, 0);

@@ -185,7 +185,7 @@ void updateMenuHost();
 /// Ends the event loop (or hands the status to the test seam).
 void endEventLoop(int status);
 /// Lets go of every window at the end of the program.
-void _ForgetAllWindows();
+void forgetAllWindows();
 /// Keeps the window object alive while one of its handlers runs.
 WindowRef strongRef(Window *w);
 /// True once the platform's quit has gone through (every window agreed to close), until the

@@ -49,9 +49,9 @@ void connectApplicationState()
                 return;
             auto keep = g_app;
             if (state == Qt::ApplicationInactive)
-                _Dispatch([&] { keep->Event_Deactivate(); });
+                Dispatch([&] { keep->Event_Deactivate(); });
             else if (state == Qt::ApplicationActive)
-                _Dispatch([&] { keep->Event_Activate(); });
+                Dispatch([&] { keep->Event_Activate(); });
         });
     });
 }
@@ -91,7 +91,7 @@ void Application::_AddMenuHandler(const String &itemName, std::function<bool()> 
     m_menuHandlers.emplace_back(itemName, std::move(handler));
 }
 
-std::function<bool()> Application::_MenuHandler(const String &itemName) const
+std::function<bool()> Application::MenuHandler(const String &itemName) const
 {
     for (const auto &[name, handler] : m_menuHandlers) {
         if (name == itemName)
@@ -103,7 +103,7 @@ std::function<bool()> Application::_MenuHandler(const String &itemName) const
 // ---------------------------------------------------------------------------------------------
 // Runtime
 
-void _RuntimeStart(int &argc, char **argv)
+void RuntimeStart(int &argc, char **argv)
 {
     if (!qApp)
         g_qapp = std::make_unique<QApplication>(argc, argv);
@@ -127,23 +127,23 @@ void _RuntimeRegisterAppObject(const ApplicationRef &app)
     connectApplicationState();
 }
 
-ApplicationRef _App()
+ApplicationRef CurrentApp()
 {
     return g_app;
 }
 
-void _RaiseApplicationOpen()
+void RaiseApplicationOpen()
 {
     if (!g_app)
         return;
     auto keep = g_app;
-    _Dispatch([&] { keep->Event_Open(); });
+    Dispatch([&] { keep->Event_Open(); });
     updateMenuHost();
 }
 
 int _RuntimeRun()
 {
-    QTimer::singleShot(0, qApp, [] { _RaiseApplicationOpen(); });
+    QTimer::singleShot(0, qApp, [] { RaiseApplicationOpen(); });
     const int status = QApplication::exec();
     if (g_menuHost)
         delete g_menuHost.data();
@@ -151,11 +151,11 @@ int _RuntimeRun()
     return status;
 }
 
-void _RuntimeFinish()
+void RuntimeFinish()
 {
     if (g_menuHost)
         delete g_menuHost.data();
-    _ForgetAllWindows();
+    forgetAllWindows();
     g_app = nullptr;
     g_qapp.reset();
 }
@@ -192,7 +192,7 @@ bool Quit()
     struct Reset {
         ~Reset() { g_quitting = false; }
     } reset;
-    for (const WindowRef &w : _OpenWindows()) {
+    for (const WindowRef &w : OpenWindows()) {
         if (!w->IsOpen())
             continue;
         if (w->Event_CancelClose(true))
@@ -221,7 +221,7 @@ void ShowURL(const String &url)
     QDesktopServices::openUrl(QUrl(toQString(url)));
 }
 
-void _Dispatch(const std::function<void()> &handler)
+void Dispatch(const std::function<void()> &handler)
 {
     std::string what;
     try {
@@ -252,14 +252,14 @@ void chooseMenuItem(MenuItem &item)
     if (!item.Enabled())
         return;
     const String name = item.Name();
-    if (WindowRef front = _FrontWindow()) {
-        if (auto handler = front->_MenuHandler(name)) {
+    if (WindowRef front = FrontWindow()) {
+        if (auto handler = front->MenuHandler(name)) {
             handler();
             return;
         }
     }
     if (g_app) {
-        if (auto handler = g_app->_MenuHandler(name)) {
+        if (auto handler = g_app->MenuHandler(name)) {
             handler();
             return;
         }
@@ -274,7 +274,7 @@ void updateMenuHost()
         return;
     MenuBarRef bar = g_app->MenuBar();
     bool shown = false;
-    for (const WindowRef &w : _OpenWindows()) {
+    for (const WindowRef &w : OpenWindows()) {
         if (w->Visible() && w->MenuBar() == bar)
             shown = true;
     }

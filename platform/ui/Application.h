@@ -29,7 +29,7 @@ public:
     /// Registers an application-wide handler for the menu item of that name.
     void _AddMenuHandler(const String &itemName, std::function<bool()> handler);
     /// The application-wide handler for an item name, or an empty function.
-    std::function<bool()> _MenuHandler(const String &itemName) const;
+    std::function<bool()> MenuHandler(const String &itemName) const;
 
 private:
     MenuBarRef m_menuBar;
@@ -38,18 +38,18 @@ private:
 using ApplicationRef = Ref<Application>;
 
 /// Sets the platform up (call first, from main), keeping the arguments of the program.
-void _RuntimeStart(int &argc, char **argv);
+void RuntimeStart(int &argc, char **argv);
 /// Initialises the application framework and runs the start-up routine.
 void _RunFrameworkInitialization(const std::function<void()> &routine);
 /// Makes the object the one that receives the application's events.
 void _RuntimeRegisterAppObject(const ApplicationRef &app);
 /// The registered application object, or none.
-ApplicationRef _App();
+ApplicationRef CurrentApp();
 /// Runs the event loop: raises the application's Open event, then serves events until the
 /// application quits. Returns the exit status.
 int _RuntimeRun();
 /// Raises the application's Open event (the event loop does this once when it starts).
-void _RaiseApplicationOpen();
+void RaiseApplicationOpen();
 
 /// Yields to the platform: serves pending events and returns. A yield made while a paint handler
 /// runs does nothing.
@@ -68,7 +68,7 @@ void ShowURL(const String &url);
 /// Runs a handler on behalf of the platform: whatever exception escapes it is unhandled; it is
 /// reported on standard error and the application ends with a non-zero status. EndException (the
 /// quit went through while the handler waited in ShowModal) only ends the handler.
-void _Dispatch(const std::function<void()> &handler);
+void Dispatch(const std::function<void()> &handler);
 
 namespace Keyboard {
 /// The momentary state of the Control key.
@@ -81,5 +81,5 @@ bool AsyncShiftKey();
 
 namespace platform {
 /// Closes what is left of the windows and ends the platform (call last, from main).
-void _RuntimeFinish();
+void RuntimeFinish();
 } // namespace platform

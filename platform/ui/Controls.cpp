@@ -63,13 +63,13 @@ void RectControl::Top(int v) { m_impl->bounds.moveTop(v); applyBounds(*m_impl); 
 void RectControl::Width(int v) { m_impl->bounds.setWidth(v); applyBounds(*m_impl); }
 void RectControl::Height(int v) { m_impl->bounds.setHeight(v); applyBounds(*m_impl); }
 
-void RectControl::_SetBounds(int left, int top, int width, int height)
+void RectControl::SetBounds(int left, int top, int width, int height)
 {
     m_impl->bounds = QRect(left, top, width, height);
     applyBounds(*m_impl);
 }
 
-void RectControl::_SetLocks(bool left, bool top, bool right, bool bottom)
+void RectControl::SetLocks(bool left, bool top, bool right, bool bottom)
 {
     m_impl->lockLeft = left;
     m_impl->lockTop = top;
@@ -112,7 +112,7 @@ void RectControl::TextSize(double size) { m_impl->textSize = size; applyControlF
 void RectControl::Bold(bool bold) { m_impl->bold = bold; applyControlFont(*m_impl); }
 void RectControl::TextUnit(int unit) { (void)unit; }
 
-PictureRef RectControl::_Render()
+PictureRef RectControl::Render()
 {
     if (!m_impl->widget)
         return nullptr;
@@ -143,7 +143,7 @@ void CanvasWidget::paintEvent(QPaintEvent *)
     WindowRef keep = keepWindow(*m_owner);
     PaintScope scope;
     GraphicsRef g = makePainterGraphics(&p, width(), height());
-    _Dispatch([&] { m_owner->Paint(g); });
+    Dispatch([&] { m_owner->Paint(g); });
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent *event)
@@ -155,7 +155,7 @@ void CanvasWidget::mousePressEvent(QMouseEvent *event)
     WindowRef keep = keepWindow(*m_owner);
     const QPoint pos = event->position().toPoint();
     bool accepted = false;
-    _Dispatch([&] { accepted = m_owner->MouseDown(pos.x(), pos.y()); });
+    Dispatch([&] { accepted = m_owner->MouseDown(pos.x(), pos.y()); });
     if (m_owner)
         m_owner->impl().mouseAccepted = accepted;
     event->accept();
@@ -172,7 +172,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent *event)
         return;
     WindowRef keep = keepWindow(*m_owner);
     const QPoint pos = event->position().toPoint();
-    _Dispatch([&] { m_owner->MouseUp(pos.x(), pos.y()); });
+    Dispatch([&] { m_owner->MouseUp(pos.x(), pos.y()); });
 }
 
 Canvas::Canvas()
@@ -208,7 +208,7 @@ PushButton::PushButton()
     QObject::connect(b, &QPushButton::clicked, b, [this] {
         WindowRef keep = keepWindow(*this);
         if (Action)
-            _Dispatch([&] { Action(); });
+            Dispatch([&] { Action(); });
     });
 }
 
@@ -390,7 +390,7 @@ void ListboxWidget::select(int row, bool notify)
     viewport()->update();
     if (notify && m_owner && m_owner->Change) {
         WindowRef keep = keepWindow(*m_owner);
-        _Dispatch([&] { m_owner->Change(); });
+        Dispatch([&] { m_owner->Change(); });
     }
 }
 
@@ -402,7 +402,7 @@ void ListboxWidget::paintRow(QPainter &p, int row, int width)
     GraphicsRef g = makePainterGraphics(&p, width, rowHeight);
     bool handled = false;
     if (m_owner->CellBackgroundPaint)
-        _Dispatch([&] { handled = m_owner->CellBackgroundPaint(g, row, 0); });
+        Dispatch([&] { handled = m_owner->CellBackgroundPaint(g, row, 0); });
     if (!handled && row == selected) {
         QColor highlight = palette().color(QPalette::Highlight);
         highlight.setAlpha(hasFocus() ? 110 : 70);
@@ -411,7 +411,7 @@ void ListboxWidget::paintRow(QPainter &p, int row, int width)
     bool drawn = false;
     if (m_owner->CellTextPaint) {
         GraphicsRef tg = makePainterGraphics(&p, width, rowHeight);
-        _Dispatch([&] { drawn = m_owner->CellTextPaint(tg, row, 0, 0, 0); });
+        Dispatch([&] { drawn = m_owner->CellTextPaint(tg, row, 0, 0, 0); });
     }
     if (!drawn && row < static_cast<int>(rows.size())) {
         p.setPen(palette().color(QPalette::Text));
@@ -455,7 +455,7 @@ void ListboxWidget::mouseDoubleClickEvent(QMouseEvent *event)
     select(row, true);
     if (row >= 0 && m_owner && m_owner->DoubleClick) {
         WindowRef keep = keepWindow(*m_owner);
-        _Dispatch([&] { m_owner->DoubleClick(); });
+        Dispatch([&] { m_owner->DoubleClick(); });
     }
 }
 
@@ -581,7 +581,7 @@ void Listbox::ScrollPosition(int row)
     }
 }
 
-PictureRef Listbox::_RenderRow(int row)
+PictureRef Listbox::RenderRow(int row)
 {
     auto *w = listWidget(*m_impl);
     if (!w)
@@ -611,7 +611,7 @@ Timer::Timer()
         auto self = shared_from_this(); // the action may close the window that holds the timer
         WindowRef keep = keepWindow(*this);
         if (Action)
-            _Dispatch([&] { Action(); });
+            Dispatch([&] { Action(); });
     });
 }
 

@@ -52,8 +52,8 @@ public:
     void Width(int v);
     int Height() const;
     void Height(int v);
-    void _SetBounds(int left, int top, int width, int height);
-    void _SetLocks(bool left, bool top, bool right, bool bottom);
+    void SetBounds(int left, int top, int width, int height);
+    void SetLocks(bool left, bool top, bool right, bool bottom);
     bool LockLeft() const;
     bool LockTop() const;
     bool LockRight() const;
@@ -74,7 +74,7 @@ public:
     void TextUnit(int unit);
 
     /// Renders the control as it shows now into a new picture of its size (for checks and tests).
-    PictureRef _Render();
+    PictureRef Render();
 };
 
 /// A canvas: painted by its Paint handler over its backdrop picture.
@@ -165,7 +165,7 @@ public:
     std::function<void()> Change;
 
     /// Renders one row as the list paints it into a new picture of the cell's size.
-    PictureRef _RenderRow(int row);
+    PictureRef RenderRow(int row);
 };
 
 /// A timer firing on the event loop. Mode: 0 off, 1 once, 2 repeating; setting the mode or the

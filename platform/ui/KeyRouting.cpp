@@ -147,13 +147,13 @@ PushButton *roleButton(Window::Impl *owner, bool wantDefault)
 
 bool routeMenuShortcut(QKeyEvent *event)
 {
-    ApplicationRef app = _App();
+    ApplicationRef app = CurrentApp();
     if (!app || !app->MenuBar() || isModifierOnly(event->key()))
         return false;
     MenuItem *item = findShortcutItem(*app->MenuBar(), event);
     if (!item)
         return false;
-    _Dispatch([&] { chooseMenuItem(*item); });
+    Dispatch([&] { chooseMenuItem(*item); });
     return true;
 }
 
@@ -163,8 +163,8 @@ bool routeKey(Window::Impl *owner, QKeyEvent *event)
         return false;
     WindowRef keep = strongRef(owner->self);
     bool taken = false;
-    _Dispatch([&] {
-        if (ApplicationRef app = _App()) {
+    Dispatch([&] {
+        if (ApplicationRef app = CurrentApp()) {
             if (MenuBarRef bar = app->MenuBar()) {
                 if (MenuItem *item = findShortcutItem(*bar, event)) {
                     chooseMenuItem(*item);

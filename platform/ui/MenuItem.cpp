@@ -154,7 +154,7 @@ static QAction *actionFor(MenuItem &item)
         MenuItem *raw = &item;
         QObject::connect(impl.action, &QAction::triggered, impl.action, [raw] {
             auto keep = raw->shared_from_this();
-            _Dispatch([&] { chooseMenuItem(*raw); });
+            Dispatch([&] { chooseMenuItem(*raw); });
         });
         impl.refresh();
     }

@@ -39,7 +39,7 @@ WindowRef strongRef(Window *w)
     }
 }
 
-void _ForgetAllWindows()
+void forgetAllWindows()
 {
     std::vector<WindowRef> windows;
     windows.swap(registry());
@@ -86,7 +86,7 @@ void ContentWidget::resizeEvent(QResizeEvent *event)
     }
     if (m_owner->open && m_owner->made) {
         WindowRef keep = strongRef(m_owner->self);
-        _Dispatch([&] {
+        Dispatch([&] {
             m_owner->self->Event_Resizing();
             m_owner->self->Event_Resized();
         });
@@ -99,7 +99,7 @@ void ContentWidget::mousePressEvent(QMouseEvent *event)
         return;
     WindowRef keep = strongRef(m_owner->self);
     const QPoint pos = event->position().toPoint();
-    _Dispatch([&] { m_owner->self->Event_MouseDown(pos.x(), pos.y()); });
+    Dispatch([&] { m_owner->self->Event_MouseDown(pos.x(), pos.y()); });
 }
 
 WindowWidget::WindowWidget(Window::Impl *owner) : QWidget(nullptr), m_owner(owner)
@@ -125,7 +125,7 @@ bool WindowWidget::event(QEvent *event)
                 m_owner->handedToSheet = true;
             } else {
                 WindowRef keep = strongRef(m_owner->self);
-                _Dispatch([&] { m_owner->self->Event_Deactivate(); });
+                Dispatch([&] { m_owner->self->Event_Deactivate(); });
             }
             // The activation left the launcher's windows: whatever comes back later is a new one.
             if (!activeOwner)
@@ -150,7 +150,7 @@ void WindowWidget::closeEvent(QCloseEvent *event)
     if (!m_owner->closeApproved) {
         WindowRef keep = strongRef(m_owner->self);
         bool keepOpen = false;
-        _Dispatch([&] { keepOpen = m_owner->self->Event_CancelClose(false); });
+        Dispatch([&] { keepOpen = m_owner->self->Event_CancelClose(false); });
         if (keepOpen) {
             event->ignore();
             return;
@@ -215,7 +215,7 @@ void Window::Impl::place()
         return;
     QScreen *screen = QGuiApplication::primaryScreen();
     if (layout.placement == WindowPlacement::ParentScreen) {
-        if (WindowRef front = _FrontWindow(); front && front.get() != self && front->impl().widget)
+        if (WindowRef front = FrontWindow(); front && front.get() != self && front->impl().widget)
             screen = front->impl().widget->screen();
     }
     if (!screen)
@@ -281,7 +281,7 @@ void Window::Impl::raiseActivate()
     activating = true;
     do {
         activatePending = false;
-        _Dispatch([&] { self->Event_Activate(); });
+        Dispatch([&] { self->Event_Activate(); });
     } while (activatePending && open);
     activating = false;
     activatePending = false;
@@ -315,7 +315,7 @@ Window::~Window()
     }
 }
 
-void Window::_Make()
+void Window::Build()
 {
     m_impl->open = true;
     registry().insert(registry().begin(), WindowRef(shared_from_this()));
@@ -330,7 +330,7 @@ void Window::_Make()
     Event_Open();
 }
 
-void Window::_ApplyLayout(const WindowLayout &layout)
+void Window::ApplyLayout(const WindowLayout &layout)
 {
     m_impl->layout = layout;
     WindowWidget *w = m_impl->widget;
@@ -560,7 +560,7 @@ void Window::_AddMenuHandler(const String &itemName, std::function<bool()> handl
     m_impl->menuHandlers.emplace_back(itemName, std::move(handler));
 }
 
-std::function<bool()> Window::_MenuHandler(const String &itemName) const
+std::function<bool()> Window::MenuHandler(const String &itemName) const
 {
     for (const auto &[name, handler] : m_impl->menuHandlers) {
         if (name == itemName)
@@ -583,7 +583,7 @@ void Window::_AddControl(const ControlRef &control)
     }
 }
 
-ControlRef Window::_Control(const String &name, int index) const
+ControlRef Window::ControlNamed(const String &name, int index) const
 {
     for (const ControlRef &c : m_impl->controls) {
         if (c->Name() == name && c->Index() == index)
@@ -604,7 +604,7 @@ WindowRef _GetImplicitWindow(const String &className)
     return nullptr;
 }
 
-std::vector<WindowRef> _OpenWindows()
+std::vector<WindowRef> OpenWindows()
 {
     std::vector<WindowRef> out = registry();
     std::stable_sort(out.begin(), out.end(), [](const WindowRef &a, const WindowRef &b) {
@@ -613,7 +613,7 @@ std::vector<WindowRef> _OpenWindows()
     return out;
 }
 
-WindowRef _FrontWindow()
+WindowRef FrontWindow()
 {
     QWidget *active = QApplication::activeModalWidget();
     if (!active)

@@ -73,7 +73,7 @@ struct ControlBounds {
     int height = 0;
 };
 
-/// The window edges a control keeps its distance to (RectControl::_SetLocks); none by default.
+/// The window edges a control keeps its distance to (RectControl::SetLocks); none by default.
 struct ControlLocks {
     bool left = false;
     bool top = false;
@@ -115,7 +115,7 @@ public:
     static Ref<W> New()
     {
         auto w = Ref<W>::make();
-        w->_Make();
+        w->Build();
         return w;
     }
 
@@ -140,7 +140,7 @@ public:
     /// A press on the window's content outside any control that handles the mouse.
     virtual bool Event_MouseDown(int x, int y) { (void)x; (void)y; return false; }
 
-    void _ApplyLayout(const WindowLayout &layout);
+    void ApplyLayout(const WindowLayout &layout);
     String Title() const;
     void Title(const String &title);
     MenuBarRef MenuBar() const;
@@ -172,7 +172,7 @@ public:
     /// Registers this window's handler for the menu item of that name; it serves while the window
     /// is in front.
     void _AddMenuHandler(const String &itemName, std::function<bool()> handler);
-    std::function<bool()> _MenuHandler(const String &itemName) const;
+    std::function<bool()> MenuHandler(const String &itemName) const;
 
     /// Adds a control to the window under its name (and index, for a member of a control array).
     void _AddControl(const ControlRef &control);
@@ -203,15 +203,15 @@ public:
         if (beforeLayout)
             beforeLayout(*control);
         control->TextUnit(0);
-        control->_SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
-        control->_SetLocks(locks.left, locks.top, locks.right, locks.bottom);
+        control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+        control->SetLocks(locks.left, locks.top, locks.right, locks.bottom);
         return control;
     }
     /// The control of that name and index (-1: not in an array), or none.
-    ControlRef _Control(const String &name, int index = -1) const;
+    ControlRef ControlNamed(const String &name, int index = -1) const;
 
     Impl &impl() const { return *m_impl; }
-    void _Make();
+    void Build();
 
 private:
     std::unique_ptr<Impl> m_impl;
@@ -220,13 +220,13 @@ private:
 /// The open window of that class, or none.
 WindowRef _GetImplicitWindow(const String &className);
 /// The open windows, front first.
-std::vector<WindowRef> _OpenWindows();
+std::vector<WindowRef> OpenWindows();
 /// The window in front: the active window of the application, else the most recently shown.
-WindowRef _FrontWindow();
+WindowRef FrontWindow();
 
 /// The shared-instance accessor of a window class: the open instance, or a new one.
 template <class W>
-Ref<W> _ImplicitInstance()
+Ref<W> ImplicitInstance()
 {
     if (auto open = _GetImplicitWindow(W::kClassName))
         return open.template as<W>();

@@ -38,18 +38,18 @@ inline void whenWindowActive(const char *className, std::function<void(platform:
             // that the modal call returns and the test can report. The same for a window that an
             // answer did not close.
             if (QTest::currentTestFailed()) {
-                platform::_ForgetAllWindowsForTests();
+                platform::forgetAllWindowsForTests();
             } else {
                 std::weak_ptr<platform::Window> left = w.shared();
                 QTimer::singleShot(lingerMs, qApp, [left] {
                     if (auto still = left.lock(); still && still->IsOpen())
-                        platform::_ForgetAllWindowsForTests();
+                        platform::forgetAllWindowsForTests();
                 });
             }
         } else if (since->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
-            platform::_ForgetAllWindowsForTests();
+            platform::forgetAllWindowsForTests();
         }
     });
     timer->start(5);

@@ -74,7 +74,7 @@ void startLauncher(const std::string &applicationsFolder, const std::string &res
     platform::seams::setUrlOpener([](const std::string &) {});
     platform::seams::setEventLoopEnder([](int) {});
     platform::_RunFrameworkInitialization(StartupRoutine);
-    platform::_RaiseApplicationOpen();
+    platform::RaiseApplicationOpen();
 }
 
 platform::Ref<Window1> openMainWindow()
@@ -102,7 +102,7 @@ platform::Ref<Window1> activeMainWindow()
 
 void stopLauncher()
 {
-    platform::_ForgetAllWindowsForTests();
+    platform::forgetAllWindowsForTests();
     ReleaseModuleObjects();
     platform::_RuntimeRegisterAppObject(nullptr);
     platform::seams::setBundleResourcesFolder(std::nullopt);
