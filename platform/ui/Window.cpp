@@ -239,7 +239,7 @@ void Window::Impl::place()
     watch->setInterval(20);
     QObject::connect(watch, &QTimer::timeout, watch, [w = widget.data(), watch, ticks = 0]() mutable {
         Window::Impl *owner = w->owner();
-        if (!owner || !owner->centring || ++ticks > 75) {
+        if (!owner || !owner->centring || ++ticks > 150) {
             if (owner)
                 owner->centring = false;
             watch->deleteLater();

@@ -113,20 +113,26 @@ e2e_wait_exit() {
 # Fails unless the middle of WINDOW's frame lies on the middle of the screen's work area (+-2 pixels
 # each way). NAME names the window in the message.
 e2e_verify_centred() {
-    local window=$1 name=$2 l r t b x y w h area ax ay aw ah dx dy
-    read -r l r t b < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $NF }')
-    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $NF }')
-    w=$(xwininfo -id "$window" | awk '/^ *Width:/ { print $NF }')
-    h=$(xwininfo -id "$window" | awk '/^ *Height:/ { print $NF }')
-    area=$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
-    read -r ax ay aw ah _ <<<"$area"
-    # Doubled, to stay in whole pixels: frame left + right against work area left + right.
-    dx=$(( (x - l) * 2 + w + l + r - ax * 2 - aw ))
-    dy=$(( (y - t) * 2 + h + t + b - ay * 2 - ah ))
-    if [ "${dx#-}" -gt 4 ] || [ "${dy#-}" -gt 4 ]; then
-        e2e_fail "$name is not centred: frame at $((x - l)),$((y - t)) $((w + l + r))x$((h + t + b)) in ${aw}x${ah}"
-    fi
+    local window=$1 name=$2 l r t b x y w h area ax ay aw ah dx dy _try
+    # The window manager frames a new window a moment after it maps and the launcher centres the
+    # framed window then: on a loaded machine that takes a while, so look again for a few seconds.
+    for _try in $(seq 25); do
+        read -r l r t b < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+        x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $NF }')
+        y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $NF }')
+        w=$(xwininfo -id "$window" | awk '/^ *Width:/ { print $NF }')
+        h=$(xwininfo -id "$window" | awk '/^ *Height:/ { print $NF }')
+        area=$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+        read -r ax ay aw ah _ <<<"$area"
+        # Doubled, to stay in whole pixels: frame left + right against work area left + right.
+        dx=$(( (x - l) * 2 + w + l + r - ax * 2 - aw ))
+        dy=$(( (y - t) * 2 + h + t + b - ay * 2 - ah ))
+        if [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    e2e_fail "$name is not centred: frame at $((x - l)),$((y - t)) $((w + l + r))x$((h + t + b)) in ${aw}x${ah}"
 }
 
 # Sets WX, WY, WW, WH to the position of WINDOW's client area on the screen and its size
