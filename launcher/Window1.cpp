@@ -6,11 +6,6 @@
 
 using namespace platform;
 
-Ref<Window1> Window1::Instance()
-{
-    return ImplicitInstance<Window1>();
-}
-
 void Window1::Layout()
 {
     Title(Globals::kApplication_Name());

@@ -4,19 +4,9 @@
 
 /// The launcher's main window: the list of applications, the banner, the Launch button and the
 /// copyright strip. Row i of ListBox1 shows element i of apps.
-class Window1 final : public platform::Window {
+class Window1 final : public platform::SharedWindow<Window1> {
 public:
     static constexpr const char *kClassName = "Window1";
-    platform::String ClassName() const override { return kClassName; }
-    /// The shared instance: the open one, or a new one.
-    static platform::Ref<Window1> Instance();
-
-    platform::Array<platform::FolderItemRef> apps;
-
-    platform::Ref<platform::Listbox> ListBox1;
-    platform::Ref<platform::Canvas> Canvas1;
-    platform::Ref<platform::Canvas> Canvas2;
-    platform::Ref<platform::PushButton> PushButton1;
 
     void Layout() override;
     void CreateControls() override;
@@ -35,4 +25,11 @@ public:
     void Event_Open() override;
     bool _FileClose_Action();
     void LaunchApp();
+
+    platform::Array<platform::FolderItemRef> apps;
+
+    platform::Ref<platform::Listbox> ListBox1;
+    platform::Ref<platform::Canvas> Canvas1;
+    platform::Ref<platform::Canvas> Canvas2;
+    platform::Ref<platform::PushButton> PushButton1;
 };

@@ -4,11 +4,6 @@
 
 using namespace platform;
 
-Ref<Window2> Window2::Instance()
-{
-    return ImplicitInstance<Window2>();
-}
-
 void Window2::Layout()
 {
     Title("Untitled");

@@ -10,11 +10,6 @@
 using namespace platform;
 namespace S = gBrackenfoldLanguageStrings;
 
-Ref<gStartupWindow> gStartupWindow::Instance()
-{
-    return ImplicitInstance<gStartupWindow>();
-}
-
 void gStartupWindow::Layout()
 {
     Title(Globals::kApplication_Name());

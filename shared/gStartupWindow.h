@@ -6,21 +6,9 @@
 /// badges, its name, its version and the maker's copyright line. It closes itself 3000 ms after
 /// it was made, or at once on a key, a click, its close box or File > Close. Control and Shift held
 /// while it opens bring up a Save dialog 1000 ms later, whose answer is not used.
-class gStartupWindow final : public platform::Window {
+class gStartupWindow final : public platform::SharedWindow<gStartupWindow> {
 public:
     static constexpr const char *kClassName = "gStartupWindow";
-    platform::String ClassName() const override { return kClassName; }
-    /// The shared instance: the open one, or a new one.
-    static platform::Ref<gStartupWindow> Instance();
-
-    platform::Ref<platform::Canvas> Canvas1;
-    platform::Ref<platform::StaticText> StaticText1;
-    platform::Ref<platform::StaticText> StaticText2;
-    platform::Ref<platform::StaticText> StaticText3;
-    platform::Ref<platform::Timer> Timer1;
-    platform::Ref<platform::Timer> Timer2;
-    platform::Ref<platform::Canvas> Canvas2;
-    platform::Ref<platform::Canvas> Canvas3;
 
     void Layout() override;
     void CreateControls() override;
@@ -36,4 +24,13 @@ public:
     bool Event_MouseDown(int x, int y) override;
     void Event_Open() override;
     bool _FileClose_Action();
+
+    platform::Ref<platform::Canvas> Canvas1;
+    platform::Ref<platform::StaticText> StaticText1;
+    platform::Ref<platform::StaticText> StaticText2;
+    platform::Ref<platform::StaticText> StaticText3;
+    platform::Ref<platform::Timer> Timer1;
+    platform::Ref<platform::Timer> Timer2;
+    platform::Ref<platform::Canvas> Canvas2;
+    platform::Ref<platform::Canvas> Canvas3;
 };

@@ -233,4 +233,14 @@ Ref<W> ImplicitInstance()
     return Window::New<W>();
 }
 
+/// The base of a window class with one shared instance: W names itself with kClassName, by which
+/// its open instance is found.
+template <class W>
+class SharedWindow : public Window {
+public:
+    String ClassName() const override { return W::kClassName; }
+    /// The shared instance: the open one, or a new one made with the default constructor.
+    static Ref<W> Instance() { return ImplicitInstance<W>(); }
+};
+
 } // namespace platform

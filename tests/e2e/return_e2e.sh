@@ -34,6 +34,12 @@ done
 [ -n "$program" ] || e2e_fail "the launched program's window did not appear"
 xdotool windowactivate --sync "$program" 2>/dev/null
 sleep 0.5
+# The first row's text as it stands before the folder changes.
+first_row() {
+    e2e_client_geometry "$main"
+    import -window root -crop "300x60+$((WX + 80))+$((WY + 20))" rgb:- 2>/dev/null | md5sum
+}
+before=$(first_row)
 
 mkdir -p "$apps/Aardvark.app/Contents/MacOS"
 printf '#!/bin/sh\nexit 0\n' >"$apps/Aardvark.app/Contents/MacOS/Aardvark"
@@ -41,9 +47,15 @@ chmod +x "$apps/Aardvark.app/Contents/MacOS/Aardvark"
 
 # The user comes back to the launcher and presses Return.
 xdotool windowactivate --sync "$main" 2>/dev/null
-sleep 0.5
+# A Return during the rebuild finds no row selected, as it should: wait until the rebuilt list
+# shows, however loaded the machine is.
+for _ in $(seq 100); do
+    [ "$(first_row)" != "$before" ] && break
+    sleep 0.1
+done
+sleep 0.3
 xdotool key --window "$main" Return
-for _ in $(seq 30); do
+for _ in $(seq 100); do
     [ "$(grep -c '^sudo chmod' "$E2E_TMP/commands.log")" -ge 2 ] && break
     sleep 0.1
 done
