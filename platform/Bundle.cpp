@@ -4,12 +4,14 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,7 +24,10 @@ namespace {
 // and reading it at every lookup would cost without bound.
 constexpr std::size_t kMaxPropertyListBytes = 4 << 20;
 
-std::map<std::string, std::string> parseXml(const std::string &text)
+// The top-level string values; with wanted keys, only those, and the parse stops once each of them
+// has its value (the first of a repeated key is the one kept either way).
+std::map<std::string, std::string> parseXml(const std::string &text,
+                                            const std::vector<std::string_view> *wanted = nullptr)
 {
     std::map<std::string, std::string> out;
     QXmlStreamReader xml(QByteArray::fromStdString(text));
@@ -39,10 +44,18 @@ std::map<std::string, std::string> parseXml(const std::string &text)
             haveKey = true;
             continue;
         }
-        if (haveKey && xml.name() == QLatin1String("string"))
-            out.emplace(key.toStdString(), xml.readElementText().toStdString());
-        else
+        if (haveKey && xml.name() == QLatin1String("string")) {
+            std::string name = key.toStdString();
+            if (wanted && std::find(wanted->begin(), wanted->end(), name) == wanted->end()) {
+                xml.skipCurrentElement();
+            } else {
+                out.emplace(std::move(name), xml.readElementText().toStdString());
+                if (wanted && out.size() == wanted->size())
+                    return out;
+            }
+        } else {
             xml.skipCurrentElement();
+        }
         haveKey = false;
     }
     return out;
@@ -243,9 +256,38 @@ std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const
     return file;
 }
 
-// The keys the platform reads from a bundle's property lists; only these are kept, so that a
-// huge property list costs its parse once, not its size in memory.
-constexpr const char *kKeptKeys[] = {"CFBundleExecutable", "CFBundleIconFile", "NSExecutable", "NSIcon"};
+// A property list's top-level string values: all of them, or only the wanted ones.
+std::map<std::string, std::string> readPropertyListKeys(const std::string &path,
+                                                        const std::vector<std::string_view> *wanted)
+{
+    const std::string text = fileread::readRegularFile(path, kMaxPropertyListBytes).value_or(std::string());
+    std::size_t first = 0;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    if (first >= text.size())
+        return {};
+    if (text[first] == '<')
+        return parseXml(text, wanted);
+    std::map<std::string, std::string> all = TextPlistParser(text).topLevel();
+    if (!wanted)
+        return all;
+    std::map<std::string, std::string> out;
+    for (const std::string_view key : *wanted) {
+        if (auto it = all.find(std::string(key)); it != all.end())
+            out.insert(std::move(*it));
+    }
+    return out;
+}
+
+// The keys the platform reads from a bundle's property lists, by file; only these are kept, so
+// that a huge property list costs its parse once, not its size in memory, and the parse stops
+// once they are found.
+const std::vector<std::string_view> &keptKeys(const char *key)
+{
+    static const std::vector<std::string_view> info{"CFBundleExecutable", "CFBundleIconFile"};
+    static const std::vector<std::string_view> flat{"NSExecutable", "NSIcon"};
+    return std::find(info.begin(), info.end(), key) != info.end() ? info : flat;
+}
 
 struct ParsedList {
     cache::FileStamp stamp;
@@ -254,34 +296,33 @@ struct ParsedList {
 
 // The property lists' values, parsed once while the file stays as it is: the icon lookups run
 // at every paint of a row.
-std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path)
+std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path,
+                                                                            const std::vector<std::string_view> &keys)
 {
     static cache::LruCache<std::string, ParsedList> cache(2u << 20);
     static const auto none = std::make_shared<const std::map<std::string, std::string>>();
+    // One entry per file and set of keys.
+    const std::string cacheKey = path + '\n' + std::string(keys.front());
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        cache.erase(path);
+        cache.erase(cacheKey);
         return none;
     }
     const cache::FileStamp stamp = cache::FileStamp::of(st);
-    if (const ParsedList *kept = cache.find(path); kept && kept->stamp == stamp)
+    if (const ParsedList *kept = cache.find(cacheKey); kept && kept->stamp == stamp)
         return kept->values;
-    std::map<std::string, std::string> all = readPropertyList(path);
-    auto values = std::make_shared<std::map<std::string, std::string>>();
-    std::size_t bytes = 2 * path.size();
-    for (const char *key : kKeptKeys) {
-        if (auto it = all.find(key); it != all.end()) {
-            bytes += it->first.size() + it->second.size() + 96;
-            values->insert(std::move(*it));
-        }
-    }
-    cache.insert(path, ParsedList{stamp, values}, bytes);
+    std::map<std::string, std::string> found = readPropertyListKeys(path, &keys);
+    std::size_t bytes = 2 * cacheKey.size();
+    for (const auto &[key, value] : found)
+        bytes += key.size() + value.size() + 96;
+    auto values = std::make_shared<const std::map<std::string, std::string>>(std::move(found));
+    cache.insert(cacheKey, ParsedList{stamp, values}, bytes);
     return values;
 }
 
 std::string lookup(const std::string &plist, const char *key)
 {
-    const auto values = cachedPropertyList(plist);
+    const auto values = cachedPropertyList(plist, keptKeys(key));
     const auto it = values->find(key);
     return it == values->end() ? std::string() : it->second;
 }
@@ -308,15 +349,7 @@ bool usableName(const std::string &name)
 
 std::map<std::string, std::string> readPropertyList(const std::string &path)
 {
-    const std::string text = fileread::readRegularFile(path, kMaxPropertyListBytes).value_or(std::string());
-    std::size_t first = 0;
-    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    if (first >= text.size())
-        return {};
-    if (text[first] == '<')
-        return parseXml(text);
-    return TextPlistParser(text).topLevel();
+    return readPropertyListKeys(path, nullptr);
 }
 
 std::optional<std::string> executable(const std::string &bundlePath)
