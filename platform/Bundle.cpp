@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -232,26 +233,45 @@ bool isExecutableFile(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bool isFile(const std::string &path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The file a path made from a bundle's property list resolves to, when that is a file inside the
 // bundle: a name holding "../", or a link inside the bundle, must not make the bundle's
-// description reach files elsewhere.
-std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &path)
+// description reach files elsewhere. The bundle is resolved once; the part below it is walked
+// from there, and any link, ".", ".." or failure on that part leaves its resolution to realpath
+// over the whole path.
+std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &relative,
+                                            struct stat &st)
 {
     char bundleReal[PATH_MAX];
-    char fileReal[PATH_MAX];
-    if (!::realpath(bundlePath.c_str(), bundleReal) || !::realpath(path.c_str(), fileReal))
+    if (!::realpath(bundlePath.c_str(), bundleReal))
         return std::nullopt;
     std::string root(bundleReal);
     if (root != "/")
         root += '/';
-    const std::string file(fileReal);
-    if (file.compare(0, root.size(), root) != 0 || !isFile(file))
+    std::string file = root;
+    bool walked = true;
+    for (std::size_t at = 0; walked && at <= relative.size();) {
+        std::size_t end = relative.find('/', at);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string_view part(relative.data() + at, end - at);
+        at = end + 1;
+        if (part.empty() || part == "." || part == "..") {
+            walked = false;
+            break;
+        }
+        if (file.size() > root.size())
+            file += '/';
+        file += part;
+        char ignored;
+        walked = ::readlink(file.c_str(), &ignored, 1) < 0 && errno == EINVAL; // not a link
+    }
+    if (!walked) {
+        char fileReal[PATH_MAX];
+        if (!::realpath((bundlePath + "/" + relative).c_str(), fileReal))
+            return std::nullopt;
+        file = fileReal;
+    }
+    if (file.compare(0, root.size(), root) != 0 || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return file;
 }
@@ -387,16 +407,22 @@ std::optional<std::string> executable(const std::string &bundlePath)
 
 std::optional<std::string> iconFile(const std::string &bundlePath)
 {
+    struct stat st;
+    return iconFile(bundlePath, st);
+}
+
+std::optional<std::string> iconFile(const std::string &bundlePath, struct stat &st)
+{
     std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleIconFile");
     if (usableName(named)) {
         if (named.substr(named.rfind('/') + 1).find('.') == std::string::npos)
             named += ".icns";
-        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Contents/Resources/" + named))
+        if (auto path = fileInsideBundle(bundlePath, "Contents/Resources/" + named, st))
             return path;
     }
     const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSIcon");
     if (usableName(flat)) {
-        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Resources/" + flat))
+        if (auto path = fileInsideBundle(bundlePath, "Resources/" + flat, st))
             return path;
     }
     return std::nullopt;

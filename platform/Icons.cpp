@@ -325,12 +325,11 @@ struct KeptIcon {
 std::shared_ptr<const Icon> lookupIcon(const std::string &bundlePath, int size)
 {
     static cache::LruCache<IconKey, KeptIcon, IconKeyHash> icons(6u << 20);
-    const std::optional<std::string> file = bundle::iconFile(bundlePath);
+    struct stat st;
+    const std::optional<std::string> file = bundle::iconFile(bundlePath, st);
     if (!file)
         return nullptr;
-    const std::optional<cache::FileStamp> stamp = cache::FileStamp::ofPath(*file);
-    if (!stamp)
-        return nullptr;
+    const std::optional<cache::FileStamp> stamp = cache::FileStamp::of(st);
     IconKey key{*file, size};
     if (const KeptIcon *kept = icons.find(key); kept && kept->stamp == *stamp)
         return kept->icon;
