@@ -5,12 +5,15 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -23,7 +26,10 @@ namespace {
 // and reading it at every lookup would cost without bound.
 constexpr std::size_t kMaxPropertyListBytes = 4 << 20;
 
-std::map<std::string, std::string> parseXml(const std::string &text)
+// The top-level string values; with wanted keys, only those, and the parse stops once each of them
+// has its value (the first of a repeated key is the one kept either way).
+std::map<std::string, std::string> parseXml(const std::string &text,
+                                            const std::vector<std::string_view> *wanted = nullptr)
 {
     std::map<std::string, std::string> out;
     QXmlStreamReader xml(QByteArray::fromStdString(text));
@@ -40,10 +46,18 @@ std::map<std::string, std::string> parseXml(const std::string &text)
             haveKey = true;
             continue;
         }
-        if (haveKey && xml.name() == QLatin1String("string"))
-            out.emplace(key.toStdString(), xml.readElementText().toStdString());
-        else
+        if (haveKey && xml.name() == QLatin1String("string")) {
+            std::string name = key.toStdString();
+            if (wanted && std::find(wanted->begin(), wanted->end(), name) == wanted->end()) {
+                xml.skipCurrentElement();
+            } else {
+                out.emplace(std::move(name), xml.readElementText().toStdString());
+                if (wanted && out.size() == wanted->size())
+                    return out;
+            }
+        } else {
             xml.skipCurrentElement();
+        }
         haveKey = false;
     }
     return out;
@@ -119,33 +133,81 @@ bool isExecutableFile(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bool isFile(const std::string &path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The file a path made from a bundle's property list resolves to, when that is a file inside the
 // bundle: a name holding "../", or a link inside the bundle, must not make the bundle's
-// description reach files elsewhere.
-std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &path)
+// description reach files elsewhere. The bundle is resolved once; the part below it is walked
+// from there, and any link, ".", ".." or failure on that part leaves its resolution to realpath
+// over the whole path.
+std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &relative,
+                                            struct stat &st)
 {
     char bundleReal[PATH_MAX];
-    char fileReal[PATH_MAX];
-    if (!::realpath(bundlePath.c_str(), bundleReal) || !::realpath(path.c_str(), fileReal))
+    if (!::realpath(bundlePath.c_str(), bundleReal))
         return std::nullopt;
     std::string root(bundleReal);
     if (root != "/")
         root += '/';
-    const std::string file(fileReal);
-    if (file.compare(0, root.size(), root) != 0 || !isFile(file))
+    std::string file = root;
+    bool walked = true;
+    for (std::size_t at = 0; walked && at <= relative.size();) {
+        std::size_t end = relative.find('/', at);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string_view part(relative.data() + at, end - at);
+        at = end + 1;
+        if (part.empty() || part == "." || part == "..") {
+            walked = false;
+            break;
+        }
+        if (file.size() > root.size())
+            file += '/';
+        file += part;
+        char ignored;
+        walked = ::readlink(file.c_str(), &ignored, 1) < 0 && errno == EINVAL; // not a link
+    }
+    if (!walked) {
+        char fileReal[PATH_MAX];
+        if (!::realpath((bundlePath + "/" + relative).c_str(), fileReal))
+            return std::nullopt;
+        file = fileReal;
+    }
+    if (file.compare(0, root.size(), root) != 0 || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return file;
 }
 
-// The keys the platform reads from a bundle's property lists; only these are kept, so that a
-// huge property list costs its parse once, not its size in memory.
-constexpr const char *kKeptKeys[] = {"CFBundleExecutable", "CFBundleIconFile", "NSExecutable", "NSIcon"};
+// A property list's top-level string values: all of them, or only the wanted ones.
+std::map<std::string, std::string> readPropertyListKeys(const std::string &path,
+                                                        const std::vector<std::string_view> *wanted)
+{
+    const std::string text = fileread::readRegularFile(path, kMaxPropertyListBytes).value_or(std::string());
+    std::size_t first = 0;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    if (first >= text.size())
+        return {};
+    if (text[first] == '<')
+        return parseXml(text, wanted);
+    std::map<std::string, std::string> all = TextPlistParser(text).topLevel();
+    if (!wanted)
+        return all;
+    std::map<std::string, std::string> out;
+    for (const std::string_view key : *wanted) {
+        if (auto it = all.find(std::string(key)); it != all.end())
+            out.insert(std::move(*it));
+    }
+    return out;
+}
+
+// The keys the platform reads from a bundle's property lists, by file; only these are kept, so
+// that a huge property list costs its parse once, not its size in memory, and the parse stops
+// once they are found.
+const std::vector<std::string_view> &keptKeys(const char *key)
+{
+    static const std::vector<std::string_view> info{"CFBundleExecutable", "CFBundleIconFile"};
+    static const std::vector<std::string_view> flat{"NSExecutable", "NSIcon"};
+    return std::find(info.begin(), info.end(), key) != info.end() ? info : flat;
+}
 
 struct ParsedList {
     cache::FileStamp stamp;
@@ -154,34 +216,33 @@ struct ParsedList {
 
 // The property lists' values, parsed once while the file stays as it is: the icon lookups run
 // at every paint of a row.
-std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path)
+std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path,
+                                                                            const std::vector<std::string_view> &keys)
 {
     static cache::LruCache<std::string, ParsedList> cache(2u << 20);
     static const auto none = std::make_shared<const std::map<std::string, std::string>>();
+    // One entry per file and set of keys.
+    const std::string cacheKey = path + '\n' + std::string(keys.front());
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        cache.erase(path);
+        cache.erase(cacheKey);
         return none;
     }
     const cache::FileStamp stamp = cache::FileStamp::of(st);
-    if (const ParsedList *kept = cache.find(path); kept && kept->stamp == stamp)
+    if (const ParsedList *kept = cache.find(cacheKey); kept && kept->stamp == stamp)
         return kept->values;
-    std::map<std::string, std::string> all = readPropertyList(path);
-    auto values = std::make_shared<std::map<std::string, std::string>>();
-    std::size_t bytes = 2 * path.size();
-    for (const char *key : kKeptKeys) {
-        if (auto it = all.find(key); it != all.end()) {
-            bytes += it->first.size() + it->second.size() + 96;
-            values->insert(std::move(*it));
-        }
-    }
-    cache.insert(path, ParsedList{stamp, values}, bytes);
+    std::map<std::string, std::string> found = readPropertyListKeys(path, &keys);
+    std::size_t bytes = 2 * cacheKey.size();
+    for (const auto &[key, value] : found)
+        bytes += key.size() + value.size() + 96;
+    auto values = std::make_shared<const std::map<std::string, std::string>>(std::move(found));
+    cache.insert(cacheKey, ParsedList{stamp, values}, bytes);
     return values;
 }
 
 std::string lookup(const std::string &plist, const char *key)
 {
-    const auto values = cachedPropertyList(plist);
+    const auto values = cachedPropertyList(plist, keptKeys(key));
     const auto it = values->find(key);
     return it == values->end() ? std::string() : it->second;
 }
@@ -208,15 +269,7 @@ bool usableName(const std::string &name)
 
 std::map<std::string, std::string> readPropertyList(const std::string &path)
 {
-    const std::string text = fileread::readRegularFile(path, kMaxPropertyListBytes).value_or(std::string());
-    std::size_t first = 0;
-    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    if (first >= text.size())
-        return {};
-    if (text[first] == '<')
-        return parseXml(text);
-    return TextPlistParser(text).topLevel();
+    return readPropertyListKeys(path, nullptr);
 }
 
 std::optional<std::string> executable(const std::string &bundlePath)
@@ -254,16 +307,22 @@ std::optional<std::string> executable(const std::string &bundlePath)
 
 std::optional<std::string> iconFile(const std::string &bundlePath)
 {
+    struct stat st;
+    return iconFile(bundlePath, st);
+}
+
+std::optional<std::string> iconFile(const std::string &bundlePath, struct stat &st)
+{
     std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleIconFile");
     if (usableName(named)) {
         if (named.substr(named.rfind('/') + 1).find('.') == std::string::npos)
             named += ".icns";
-        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Contents/Resources/" + named))
+        if (auto path = fileInsideBundle(bundlePath, "Contents/Resources/" + named, st))
             return path;
     }
     const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSIcon");
     if (usableName(flat)) {
-        if (auto path = fileInsideBundle(bundlePath, bundlePath + "/Resources/" + flat))
+        if (auto path = fileInsideBundle(bundlePath, "Resources/" + flat, st))
             return path;
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace platform::bundle {
 
@@ -25,5 +26,7 @@ std::optional<std::string> executable(const std::string &bundlePath);
 /// Resources/Info-gnustep.plist; the first that is a file inside the bundle once every link is
 /// resolved, as the path it resolves to; none when neither names one.
 std::optional<std::string> iconFile(const std::string &bundlePath);
+/// The same, with the stat of the file it names.
+std::optional<std::string> iconFile(const std::string &bundlePath, struct stat &st);
 
 } // namespace platform::bundle

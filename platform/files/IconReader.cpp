@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -131,8 +132,15 @@ QByteArray icnsMaskType(const QByteArray &type)
 struct Candidate {
     int index = 0;       // the image's number in the file (formats other than ICNS)
     QByteArray icnsFile; // an ICNS file of this entry alone (and its mask)
+    QByteArray png;      // an entry that is a PNG file, read as one (a view of the file's bytes)
     int entrySize = 0;
 };
+
+bool isPng(const char *data, qsizetype size)
+{
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
 
 std::vector<Candidate> icnsCandidates(const QByteArray &bytes, const std::vector<IcnsEntry> &entries)
 {
@@ -146,6 +154,12 @@ std::vector<Candidate> icnsCandidates(const QByteArray &bytes, const std::vector
             continue; // a mask, a table of contents, a name...
         Candidate c;
         c.entrySize = size;
+        // Newer entries hold a whole PNG file: it goes to the PNG reader as it is.
+        if (const char *data = bytes.constData() + e.offset + 8; isPng(data, e.length - 8)) {
+            c.png = QByteArray::fromRawData(data, e.length - 8);
+            out.push_back(std::move(c));
+            continue;
+        }
         c.icnsFile = bytes.mid(e.offset, e.length);
         if (const auto m = byType.find(icnsMaskType(e.type)); m != byType.end() && m->second != &e)
             c.icnsFile += bytes.mid(m->second->offset, m->second->length);
@@ -177,9 +191,18 @@ std::vector<Candidate> otherCandidates(const QByteArray &bytes, std::int64_t dea
 QImage decode(const QByteArray &bytes, const Candidate &c)
 {
     QBuffer buffer;
-    buffer.setData(c.icnsFile.isEmpty() ? bytes : c.icnsFile);
+    QByteArray format;
+    if (!c.png.isNull()) {
+        buffer.setData(c.png);
+        format = "png";
+    } else if (!c.icnsFile.isEmpty()) {
+        buffer.setData(c.icnsFile);
+        format = "icns";
+    } else {
+        buffer.setData(bytes);
+    }
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, c.icnsFile.isEmpty() ? QByteArray() : QByteArray("icns"));
+    QImageReader reader(&buffer, format);
     reader.setAllocationLimit(kAllocationLimitMiB);
     if (c.index > 0 && !reader.jumpToImage(c.index))
         return QImage();
@@ -202,8 +225,14 @@ QImage readNearest(const std::string &path, int size)
     const QByteArray bytes = QByteArray::fromStdString(*file);
     // An ICNS file is never handed whole to the decoder: each decode would read its whole entry
     // table again, which made a file of many entries cost quadratic time.
-    std::vector<Candidate> candidates = bytes.startsWith("icns") ? icnsCandidates(bytes, icnsEntries(bytes))
-                                                                 : otherCandidates(bytes, startNs + kDecodeBudgetNs);
+    // A PNG file holds one picture: it needs no probe of its entries before its decode.
+    std::vector<Candidate> candidates;
+    if (bytes.startsWith("icns"))
+        candidates = icnsCandidates(bytes, icnsEntries(bytes));
+    else if (isPng(bytes.constData(), bytes.size()))
+        candidates.emplace_back().png = bytes;
+    else
+        candidates = otherCandidates(bytes, startNs + kDecodeBudgetNs);
     // Nearest first; of two as near, the larger, which scales down better; unknown sizes last.
     std::stable_sort(candidates.begin(), candidates.end(), [size](const Candidate &a, const Candidate &b) {
         if ((a.entrySize == 0) != (b.entrySize == 0))
@@ -296,12 +325,11 @@ struct KeptIcon {
 std::shared_ptr<const Icon> lookupIcon(const std::string &bundlePath, int size)
 {
     static cache::LruCache<IconKey, KeptIcon, IconKeyHash> icons(6u << 20);
-    const std::optional<std::string> file = bundle::iconFile(bundlePath);
+    struct stat st;
+    const std::optional<std::string> file = bundle::iconFile(bundlePath, st);
     if (!file)
         return nullptr;
-    const std::optional<cache::FileStamp> stamp = cache::FileStamp::ofPath(*file);
-    if (!stamp)
-        return nullptr;
+    const std::optional<cache::FileStamp> stamp = cache::FileStamp::of(st);
     IconKey key{*file, size};
     if (const KeptIcon *kept = icons.find(key); kept && kept->stamp == *stamp)
         return kept->icon;
