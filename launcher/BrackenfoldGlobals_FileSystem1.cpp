@@ -45,8 +45,7 @@ void drawGauge(const FolderItemRef &item, const GraphicsRef &g)
                    0, 10, 20);
 }
 
-PictureRef iconOrFallback(const FolderItemRef &item, PictureRef own, PictureRef (*folder)(),
-                          PictureRef (*document)())
+PictureRef iconOrFallback(const FolderItemRef &item, PictureRef own, PictureRef (*folder)(), PictureRef (*document)())
 {
     if (own)
         return own;

@@ -11,10 +11,13 @@ void Window1::Layout()
     Title(Globals::kApplication_Name());
     MenuBar(Menu::Instance());
     ApplyLayout({.frame = WindowFrame::TexturedDocument,
-                  .width = 530, .height = 500, .minWidth = 530, .minHeight = 200,
-                  .resizable = true,
-                  .maximizeBox = true,
-                  .placement = WindowPlacement::MainScreen});
+                 .width = 530,
+                 .height = 500,
+                 .minWidth = 530,
+                 .minHeight = 200,
+                 .resizable = true,
+                 .maximizeBox = true,
+                 .placement = WindowPlacement::MainScreen});
 }
 
 void Window1::CreateControls()

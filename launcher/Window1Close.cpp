@@ -16,7 +16,8 @@ bool Window1::Event_CancelClose(bool appQuitting)
 {
     // A close and a quit get the same question.
     (void)appQuitting;
-    const bool answer = gDialogFunctions::Global_Dialog(S::kText_QuittingWillRestart(), S::kCaption_OK(), S::kCaption_Cancel());
+    const bool answer =
+        gDialogFunctions::Global_Dialog(S::kText_QuittingWillRestart(), S::kCaption_OK(), S::kCaption_Cancel());
     return !answer;
 }
 

@@ -24,27 +24,69 @@ std::uint64_t fieldBytesScanned = 0;
 IdentityCheckHook identityCheckHook;
 } // namespace current
 
-void setBundleResourcesFolder(std::optional<std::string> path) { current::bundleResourcesFolder = std::move(path); }
-void setShellRunner(ShellRunner runner) { current::shellRunner = std::move(runner); }
-void setProcessStarter(ProcessStarter starter) { current::processStarter = std::move(starter); }
-void setUrlOpener(UrlOpener opener) { current::urlOpener = std::move(opener); }
-void setVolumeSizeProvider(VolumeSizeProvider provider) { current::volumeSizeProvider = std::move(provider); }
-void setTimerScale(double scale) { current::timerScale = scale > 0 ? scale : 1.0; }
-void setModifierKeys(std::optional<ModifierKeys> keys) { current::modifierKeys = keys; }
-void setLanguage(std::optional<std::string> language) { current::language = std::move(language); }
+void setBundleResourcesFolder(std::optional<std::string> path)
+{
+    current::bundleResourcesFolder = std::move(path);
+}
+void setShellRunner(ShellRunner runner)
+{
+    current::shellRunner = std::move(runner);
+}
+void setProcessStarter(ProcessStarter starter)
+{
+    current::processStarter = std::move(starter);
+}
+void setUrlOpener(UrlOpener opener)
+{
+    current::urlOpener = std::move(opener);
+}
+void setVolumeSizeProvider(VolumeSizeProvider provider)
+{
+    current::volumeSizeProvider = std::move(provider);
+}
+void setTimerScale(double scale)
+{
+    current::timerScale = scale > 0 ? scale : 1.0;
+}
+void setModifierKeys(std::optional<ModifierKeys> keys)
+{
+    current::modifierKeys = keys;
+}
+void setLanguage(std::optional<std::string> language)
+{
+    current::language = std::move(language);
+}
 void setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
 {
     current::unhandledExceptionHandler = std::move(handler);
 }
 
-void setEventLoopEnder(EventLoopEnder ender) { current::eventLoopEnder = std::move(ender); }
+void setEventLoopEnder(EventLoopEnder ender)
+{
+    current::eventLoopEnder = std::move(ender);
+}
 
-void setYieldObserver(YieldObserver observer) { current::yieldObserver = std::move(observer); }
+void setYieldObserver(YieldObserver observer)
+{
+    current::yieldObserver = std::move(observer);
+}
 
-void setBeforeOpenHook(BeforeOpenHook hook) { current::beforeOpenHook = std::move(hook); }
-std::uint64_t iconDecodeAttempts() { return current::iconDecodeAttempts; }
-std::uint64_t fieldBytesScanned() { return current::fieldBytesScanned; }
-void setIdentityCheckHook(IdentityCheckHook hook) { current::identityCheckHook = std::move(hook); }
+void setBeforeOpenHook(BeforeOpenHook hook)
+{
+    current::beforeOpenHook = std::move(hook);
+}
+std::uint64_t iconDecodeAttempts()
+{
+    return current::iconDecodeAttempts;
+}
+std::uint64_t fieldBytesScanned()
+{
+    return current::fieldBytesScanned;
+}
+void setIdentityCheckHook(IdentityCheckHook hook)
+{
+    current::identityCheckHook = std::move(hook);
+}
 
 void raiseApplicationDeactivate()
 {

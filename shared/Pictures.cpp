@@ -20,11 +20,11 @@ PictureRef load(PictureRef &pic, const char *fileName)
 
 } // namespace
 
-#define BKF_PICTURE(NAME)                  \
-    PictureRef NAME()                      \
-    {                                      \
-        static PictureRef pic;             \
-        return load(pic, #NAME ".jpg");    \
+#define BKF_PICTURE(NAME)                                                                                              \
+    PictureRef NAME()                                                                                                  \
+    {                                                                                                                  \
+        static PictureRef pic;                                                                                         \
+        return load(pic, #NAME ".jpg");                                                                                \
     }
 
 BKF_PICTURE(iconactionmask)

@@ -26,8 +26,8 @@ void Global_Initialise()
     cr = Str_MakeUTF(Chr(13));
 
     MenuItemRef about = CurrentApp()->MenuBar()->_Lookup("AppleAbout");
-    about->Text(ReplaceAll(gBrackenfoldLanguageStrings::kCaption_About(), "#kApplication_Name",
-                           Globals::kApplication_Name()));
+    about->Text(
+        ReplaceAll(gBrackenfoldLanguageStrings::kCaption_About(), "#kApplication_Name", Globals::kApplication_Name()));
 
     CopyrightModule::Copyright_ShowSplashScreen();
 }

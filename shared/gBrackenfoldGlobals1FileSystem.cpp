@@ -45,23 +45,23 @@ String FS_GetAppVersion(const FolderItemRef &bundle)
     // Every paint of a row asks for the version, and the scan reads the whole file: its result is
     // remembered by the platform while Info.plist stays as it is.
     return RememberedForFile(plist, "FS_GetAppVersion", [&] {
-    TextInputStreamRef stream = TextInputStream::Open(plist);
-    if (!stream)
-        return String();
-    // A plain line scan, not an XML parse: the line after the key line is the value, whatever it
-    // holds, and the last key in the file wins.
-    while (!stream->EndOfFile()) {
-        const String line = stream->ReadLine();
-        if (InStr(line, "<key>CFBundleGetInfoString</key>") > 0) {
-            String value = stream->EndOfFile() ? String() : stream->ReadLine();
-            value = ReplaceAll(value, "<string>", "");
-            value = ReplaceAll(value, "</string>", "");
-            result = Trim(value);
+        TextInputStreamRef stream = TextInputStream::Open(plist);
+        if (!stream)
+            return String();
+        // A plain line scan, not an XML parse: the line after the key line is the value, whatever it
+        // holds, and the last key in the file wins.
+        while (!stream->EndOfFile()) {
+            const String line = stream->ReadLine();
+            if (InStr(line, "<key>CFBundleGetInfoString</key>") > 0) {
+                String value = stream->EndOfFile() ? String() : stream->ReadLine();
+                value = ReplaceAll(value, "<string>", "");
+                value = ReplaceAll(value, "</string>", "");
+                result = Trim(value);
+            }
+            DoEvents();
         }
-        DoEvents();
-    }
-    stream->Close();
-    return result;
+        stream->Close();
+        return result;
     });
 }
 

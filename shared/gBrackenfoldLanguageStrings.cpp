@@ -16,8 +16,11 @@ String lookup(const char *name, const String &defaultText)
 }
 } // namespace
 
-#define BKF_TEXT(NAME, DEFAULT) \
-    String NAME() { return lookup(#NAME, DEFAULT); }
+#define BKF_TEXT(NAME, DEFAULT)                                                                                        \
+    String NAME()                                                                                                      \
+    {                                                                                                                  \
+        return lookup(#NAME, DEFAULT);                                                                                 \
+    }
 
 BKF_TEXT(kCaption_Cancel, "Cancel")
 BKF_TEXT(kCaption_File, "File")

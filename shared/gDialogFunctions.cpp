@@ -29,7 +29,8 @@ bool Global_Dialog(const String &message, const String &button1, const String &b
 
 bool Global_Dialog(const String &message)
 {
-    return Global_Dialog(message, gBrackenfoldLanguageStrings::kCaption_OK(), gBrackenfoldLanguageStrings::kCaption_OK());
+    return Global_Dialog(message, gBrackenfoldLanguageStrings::kCaption_OK(),
+                         gBrackenfoldLanguageStrings::kCaption_OK());
 }
 
 } // namespace gDialogFunctions

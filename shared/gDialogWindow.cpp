@@ -11,10 +11,13 @@ void gDialogWindow::Layout()
 {
     Title(Globals::kApplication_Name());
     ApplyLayout({.frame = WindowFrame::MovableModal,
-                  .width = 300, .height = 220, .minWidth = 300, .minHeight = 205,
-                  .closeBox = false,
-                  .placement = WindowPlacement::ParentScreen,
-                  .background = RGB(255, 255, 255)});
+                 .width = 300,
+                 .height = 220,
+                 .minWidth = 300,
+                 .minHeight = 205,
+                 .closeBox = false,
+                 .placement = WindowPlacement::ParentScreen,
+                 .background = RGB(255, 255, 255)});
 }
 
 void gDialogWindow::CreateControls()
@@ -42,8 +45,8 @@ void gDialogWindow::_CreateControls0()
         int tabIndex;
     };
     for (const Member &m : {Member{1, 160, S::kCaption_OK(), 2}, Member{0, 10, S::kCaption_Cancel(), 3}}) {
-        auto button = AddControl<gDialogWindow_PushButton3>("PushButton3", {m.left, 175, 130, 30}, {.bottom = true},
-                                                            {}, m.index);
+        auto button =
+            AddControl<gDialogWindow_PushButton3>("PushButton3", {m.left, 175, 130, 30}, {.bottom = true}, {}, m.index);
         SetTextStyle(*button, {});
         button->Caption(m.caption);
         button->Default(m.index == 1);

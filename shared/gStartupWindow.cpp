@@ -14,9 +14,12 @@ void gStartupWindow::Layout()
 {
     Title(Globals::kApplication_Name());
     ApplyLayout({.frame = WindowFrame::MovableModal,
-                  .width = 600, .height = 250, .minWidth = 600, .minHeight = 250,
-                  .placement = WindowPlacement::MainScreen,
-                  .background = RGB(255, 255, 255)});
+                 .width = 600,
+                 .height = 250,
+                 .minWidth = 600,
+                 .minHeight = 250,
+                 .placement = WindowPlacement::MainScreen,
+                 .background = RGB(255, 255, 255)});
 }
 
 void gStartupWindow::CreateControls()

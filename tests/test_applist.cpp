@@ -169,10 +169,13 @@ void TestAppList::unusableFolders()
 void TestAppList::awkwardNames()
 {
     const std::string apps = m_dir->makeFolder("Applications");
-    const std::vector<std::string> names{
-        "with blanks.app", "it's \"quoted\".app", "line\nbreak.app", std::string("bad \xFF\xFE bytes.app"),
-        std::string(251, 'n') + ".app", // 255 bytes, the longest name a folder can hold
-        "$(touch x); `rm`.app"};
+    const std::vector<std::string> names{"with blanks.app",
+                                         "it's \"quoted\".app",
+                                         "line\nbreak.app",
+                                         std::string("bad \xFF\xFE bytes.app"),
+                                         std::string(251, 'n') +
+                                             ".app", // 255 bytes, the longest name a folder can hold
+                                         "$(touch x); `rm`.app"};
     for (const std::string &n : names)
         QVERIFY(::mkdir((apps + "/" + n).c_str(), 0755) == 0); // bytes as they are, not through Qt
     bkftest::startLauncher(apps);

@@ -172,7 +172,7 @@ void TestBanner::stripStretchedWithLineCentred()
     const int x = ToInt32(width / 2.0 - lineWidth / 2.0);
     QCOMPARE(drawn.left(), own.left() + x);
     QCOMPARE(drawn.width(), own.width());
-    QCOMPARE(drawn.top(), own.top());       // baseline 18
+    QCOMPARE(drawn.top(), own.top()); // baseline 18
     QCOMPARE(drawn.bottom(), own.bottom());
 }
 
@@ -191,8 +191,9 @@ void TestBanner::clickOpensSite()
     QWidget *banner = m_window->Canvas2->impl().widget;
     QWindow *window = banner->window()->windowHandle();
     const QPoint press = banner->mapTo(banner->window(), QPoint(30, 20));
-    const QPoint release = releasedOnBanner ? banner->mapTo(banner->window(), QPoint(400, 40))
-                                            : m_window->ListBox1->impl().widget->mapTo(banner->window(), QPoint(50, 50));
+    const QPoint release = releasedOnBanner
+                               ? banner->mapTo(banner->window(), QPoint(400, 40))
+                               : m_window->ListBox1->impl().widget->mapTo(banner->window(), QPoint(50, 50));
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, press);
     QVERIFY(opened.empty()); // not on the press
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);

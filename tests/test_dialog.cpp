@@ -149,8 +149,9 @@ void TestDialog::heightFollowsMessage()
         QCOMPARE(d->Height(), 220 + extra);
         QCOMPARE(d->Width(), 300);
         QCOMPARE(d->StaticText1->Text().bytes(), message.bytes());
-        QCOMPARE(QRect(d->StaticText1->Left(), d->StaticText1->Top(), d->StaticText1->Width(), d->StaticText1->Height()),
-                 QRect(10, 145, 280, 25 + extra));
+        QCOMPARE(
+            QRect(d->StaticText1->Left(), d->StaticText1->Top(), d->StaticText1->Width(), d->StaticText1->Height()),
+            QRect(10, 145, 280, 25 + extra));
         for (int i : {0, 1})
             QCOMPARE(d->PushButton3[i]->Top(), 175 + extra);
         QCOMPARE(d->PushButton3[0]->Left(), 10);
@@ -277,7 +278,8 @@ void TestDialog::comesBackToFront()
     int deactivations = 0;
     bkftest::whenWindowActive(gDialogWindow::kClassName, [&](const WindowRef &w) {
         seen = true;
-        w->impl().widget->installEventFilter(new bkftest::EventCounter(QEvent::WindowDeactivate, &deactivations, w->impl().widget));
+        w->impl().widget->installEventFilter(
+            new bkftest::EventCounter(QEvent::WindowDeactivate, &deactivations, w->impl().widget));
         // Another window takes the front (one that the dialog's modality does not block).
         QPointer<QWidget> other = new QWidget(w->impl().widget, Qt::Tool);
         other->resize(120, 60);

@@ -105,11 +105,16 @@ void TestEntry::informationText_data()
     QTest::addColumn<int>("fork");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("bundle with one entry") << "folder" << 1 << 0 << "Example.app" << "Example.app  : Total Size (1)";
-    QTest::newRow("grouped count") << "folder" << 1234 << 0 << "Many" << "Many  : Total Size (1,234)";
-    QTest::newRow("file") << "file" << 1572864 << 0 << "Notes" << "Notes  : Total Size 1.5 MB";
-    QTest::newRow("fork added") << "file" << 1625000 << 4000 << "Notes" << "Notes  : Total Size 1.6 MB";
-    QTest::newRow("small file") << "file" << 1000 << 23 << "a" << "a  : Total Size 1,023 Bytes";
+    QTest::newRow("bundle with one entry") << "folder" << 1 << 0 << "Example.app"
+                                           << "Example.app  : Total Size (1)";
+    QTest::newRow("grouped count") << "folder" << 1234 << 0 << "Many"
+                                   << "Many  : Total Size (1,234)";
+    QTest::newRow("file") << "file" << 1572864 << 0 << "Notes"
+                          << "Notes  : Total Size 1.5 MB";
+    QTest::newRow("fork added") << "file" << 1625000 << 4000 << "Notes"
+                                << "Notes  : Total Size 1.6 MB";
+    QTest::newRow("small file") << "file" << 1000 << 23 << "a"
+                                << "a  : Total Size 1,023 Bytes";
 }
 
 void TestEntry::informationText()
@@ -140,7 +145,9 @@ void TestEntry::datesAndPathLines()
 {
     bkftest::TempDir dir;
     const std::string path = dir.writeFile("Old", "x");
-    struct utimbuf times {1709647629, 1709647629}; // 2024-03-05 14:07:09 UTC
+    struct utimbuf times {
+        1709647629, 1709647629
+    }; // 2024-03-05 14:07:09 UTC
     QCOMPARE(::utime(path.c_str(), &times), 0);
     FolderItemRef item = GetFolderItem(String(path));
     const DateRef created = item->CreationDate();
@@ -189,8 +196,10 @@ void TestEntry::gauge()
     const QColor greyCap = bkftest::toImage(graphgreyleft()).pixelColor(15, 10);
     const QString where = bkftest::saveForInspection(img, QStringLiteral("gauge"));
     QVERIFY2(bkftest::colourNear(img, 89, 90, leftGreen ? greenCap : greyCap, 6), qPrintable(where));
-    QVERIFY2(bkftest::colourNear(img, 519, 90, rightGreen ? bkftest::toImage(graphgreenright()).pixelColor(15, 10)
-                                                          : bkftest::toImage(graphgreyright()).pixelColor(15, 10), 6),
+    QVERIFY2(bkftest::colourNear(img, 519, 90,
+                                 rightGreen ? bkftest::toImage(graphgreenright()).pixelColor(15, 10)
+                                            : bkftest::toImage(graphgreyright()).pixelColor(15, 10),
+                                 6),
              qPrintable(where));
     if (usedEnd > 104) {
         QVERIFY2(bkftest::colourNear(img, 104, 90, green, 6), qPrintable(where));

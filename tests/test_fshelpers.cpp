@@ -96,24 +96,35 @@ void TestFsHelpers::appVersion_data()
     QTest::addColumn<QByteArray>("plist");
     QTest::addColumn<QString>("version");
     const QByteArray key = "\t<key>CFBundleGetInfoString</key>";
-    QTest::newRow("tab, tags, value") << key + "\n\t<string>1.0</string>\n" << "1.0";
+    QTest::newRow("tab, tags, value") << key + "\n\t<string>1.0</string>\n"
+                                      << "1.0";
     QTest::newRow("in a dict") << "<plist>\n<dict>\n\t<key>CFBundleName</key>\n\t<string>X</string>\n" + key +
                                       "\n\t<string>2.1, (c) 2008</string>\n</dict>\n</plist>\n"
                                << "2.1, (c) 2008";
-    QTest::newRow("last key wins") << key + "\n<string>1</string>\n" + key + "\n<string>2</string>\n" << "2";
+    QTest::newRow("last key wins") << key + "\n<string>1</string>\n" + key + "\n<string>2</string>\n"
+                                   << "2";
     QTest::newRow("key as last line") << key << QString();
-    QTest::newRow("key last after a match") << key + "\n<string>1</string>\n" + key + "\n" << "";
-    QTest::newRow("key and value on one line")
-        << key + "<string>same</string>\n<string>next</string>\n" << "next";
-    QTest::newRow("blanks inside the tags") << QByteArray("<key> CFBundleGetInfoString </key>\n<string>1</string>\n") << "";
-    QTest::newRow("value line is not searched")
-        << key + "\n" + key + "\n<string>3</string>\n" << "<key>CFBundleGetInfoString</key>";
-    QTest::newRow("empty string element") << key + "\n\t<string/>\n" << "<string/>";
-    QTest::newRow("entities left alone") << key + "\n<string>A &amp; B</string>\n" << "A &amp; B";
-    QTest::newRow("value over two lines") << key + "\n<string>first\nsecond</string>\n" << "first";
-    QTest::newRow("CRLF") << "<dict>\r\n" + key + "\r\n\t<string>2.1</string>\r\n</dict>\r\n" << "2.1";
+    QTest::newRow("key last after a match") << key + "\n<string>1</string>\n" + key + "\n"
+                                            << "";
+    QTest::newRow("key and value on one line") << key + "<string>same</string>\n<string>next</string>\n"
+                                               << "next";
+    QTest::newRow("blanks inside the tags")
+        << QByteArray("<key> CFBundleGetInfoString </key>\n<string>1</string>\n") << "";
+    QTest::newRow("value line is not searched") << key + "\n" + key + "\n<string>3</string>\n"
+                                                << "<key>CFBundleGetInfoString</key>";
+    QTest::newRow("empty string element") << key + "\n\t<string/>\n"
+                                          << "<string/>";
+    QTest::newRow("entities left alone") << key + "\n<string>A &amp; B</string>\n"
+                                         << "A &amp; B";
+    QTest::newRow("value over two lines") << key + "\n<string>first\nsecond</string>\n"
+                                          << "first";
+    QTest::newRow("CRLF") << "<dict>\r\n" + key + "\r\n\t<string>2.1</string>\r\n</dict>\r\n"
+                          << "2.1";
     QTest::newRow("empty file") << QByteArray() << "";
-    QTest::newRow("binary") << QByteArray("bplist00\xd1\x01\x02_\x10\x15" "CFBundleGetInfoString\x53" "1.0\x08\x0b", 40)
+    QTest::newRow("binary") << QByteArray("bplist00\xd1\x01\x02_\x10\x15"
+                                          "CFBundleGetInfoString\x53"
+                                          "1.0\x08\x0b",
+                                          40)
                             << "";
     QTest::newRow("no key") << QByteArray("<dict>\n<key>CFBundleVersion</key>\n<string>9</string>\n") << "";
 }
@@ -166,7 +177,9 @@ void TestFsHelpers::fileLengthsAndDates()
     QVERIFY(!GetFolderItem(String(dir.file("missing")))->LargeLength());
 
     // A modification time in the past: the creation date stays the birth time where there is one.
-    struct utimbuf times {978307200, 978307200}; // 2001-01-01 00:00:00 UTC
+    struct utimbuf times {
+        978307200, 978307200
+    }; // 2001-01-01 00:00:00 UTC
     QCOMPARE(::utime(path.c_str(), &times), 0);
     QCOMPARE(file->ModificationDate()->SecondsSinceEpoch(), std::int64_t(978307200));
     const QDateTime birth = QFileInfo(QString::fromStdString(path)).birthTime();

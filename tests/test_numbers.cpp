@@ -46,22 +46,38 @@ void TestNumbers::byteCounts_data()
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("german");
     const double KB = 1024, MB = 1048576, GB = 1073741824;
-    QTest::newRow("zero") << 0.0 << "0 Bytes" << "0 Bytes";
-    QTest::newRow("512") << 512.0 << "512 Bytes" << "512 Bytes";
-    QTest::newRow("1023") << 1023.0 << "1,023 Bytes" << "1.023 Bytes";
-    QTest::newRow("1024") << KB << "1.0 KB" << "1,0 KB";
-    QTest::newRow("1536") << 1536.0 << "1.5 KB" << "1,5 KB";
-    QTest::newRow("MB-1") << MB - 1 << "1,024.0 KB" << "1.024,0 KB";
-    QTest::newRow("MB") << MB << "1.0 MB" << "1,0 MB";
-    QTest::newRow("1.5MB") << 1.5 * MB << "1.5 MB" << "1,5 MB";
-    QTest::newRow("GB-1") << GB - 1 << "1,024.0 MB" << "1.024,0 MB";
-    QTest::newRow("GB") << GB << "1.00 GB" << "1,00 GB";
-    QTest::newRow("1.5GB") << 1.5 * GB << "1.50 GB" << "1,50 GB";
-    QTest::newRow("1024GB") << 1024 * GB << "1,024.00 GB" << "1.024,00 GB";
-    QTest::newRow("1048576GB") << 1048576 * GB << "1,048,576.00 GB" << "1.048.576,00 GB";
-    QTest::newRow("-2048") << -2048.0 << "-2.0 KB" << "-2,0 KB";
-    QTest::newRow("-1023") << -1023.0 << "-1,023 Bytes" << "-1.023 Bytes";
-    QTest::newRow("NaN in GB") << std::numeric_limits<double>::quiet_NaN() << "NaN GB" << "NaN GB";
+    QTest::newRow("zero") << 0.0 << "0 Bytes"
+                          << "0 Bytes";
+    QTest::newRow("512") << 512.0 << "512 Bytes"
+                         << "512 Bytes";
+    QTest::newRow("1023") << 1023.0 << "1,023 Bytes"
+                          << "1.023 Bytes";
+    QTest::newRow("1024") << KB << "1.0 KB"
+                          << "1,0 KB";
+    QTest::newRow("1536") << 1536.0 << "1.5 KB"
+                          << "1,5 KB";
+    QTest::newRow("MB-1") << MB - 1 << "1,024.0 KB"
+                          << "1.024,0 KB";
+    QTest::newRow("MB") << MB << "1.0 MB"
+                        << "1,0 MB";
+    QTest::newRow("1.5MB") << 1.5 * MB << "1.5 MB"
+                           << "1,5 MB";
+    QTest::newRow("GB-1") << GB - 1 << "1,024.0 MB"
+                          << "1.024,0 MB";
+    QTest::newRow("GB") << GB << "1.00 GB"
+                        << "1,00 GB";
+    QTest::newRow("1.5GB") << 1.5 * GB << "1.50 GB"
+                           << "1,50 GB";
+    QTest::newRow("1024GB") << 1024 * GB << "1,024.00 GB"
+                            << "1.024,00 GB";
+    QTest::newRow("1048576GB") << 1048576 * GB << "1,048,576.00 GB"
+                               << "1.048.576,00 GB";
+    QTest::newRow("-2048") << -2048.0 << "-2.0 KB"
+                           << "-2,0 KB";
+    QTest::newRow("-1023") << -1023.0 << "-1,023 Bytes"
+                           << "-1.023 Bytes";
+    QTest::newRow("NaN in GB") << std::numeric_limits<double>::quiet_NaN() << "NaN GB"
+                               << "NaN GB";
 }
 
 void TestNumbers::byteCounts()
@@ -78,15 +94,33 @@ void TestNumbers::masks_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("german");
-    QTest::newRow("count") << 1234.0 << ",#" << "1,234" << "1.234";
-    QTest::newRow("millions") << 1234567.0 << ",#" << "1,234,567" << "1.234.567";
-    QTest::newRow("no group below 1000") << 999.0 << ",#" << "999" << "999";
-    QTest::newRow("whole rounds half up") << 2.5 << ",#" << "3" << "3";
-    QTest::newRow("one decimal, half away") << 1.25 << ",#.0" << "1.3" << "1,3";
-    QTest::newRow("negative half away") << -1.25 << ",#.0" << "-1.3" << "-1,3";
-    QTest::newRow("below one") << 0.5 << ",#.00" << "0.50" << "0,50";
-    QTest::newRow("rounds into a group") << 999.96 << ",#.0" << "1,000.0" << "1.000,0";
-    QTest::newRow("no grouping without comma") << 1234.5 << "#.0" << "1234.5" << "1234,5";
+    QTest::newRow("count") << 1234.0 << ",#"
+                           << "1,234"
+                           << "1.234";
+    QTest::newRow("millions") << 1234567.0 << ",#"
+                              << "1,234,567"
+                              << "1.234.567";
+    QTest::newRow("no group below 1000") << 999.0 << ",#"
+                                         << "999"
+                                         << "999";
+    QTest::newRow("whole rounds half up") << 2.5 << ",#"
+                                          << "3"
+                                          << "3";
+    QTest::newRow("one decimal, half away") << 1.25 << ",#.0"
+                                            << "1.3"
+                                            << "1,3";
+    QTest::newRow("negative half away") << -1.25 << ",#.0"
+                                        << "-1.3"
+                                        << "-1,3";
+    QTest::newRow("below one") << 0.5 << ",#.00"
+                               << "0.50"
+                               << "0,50";
+    QTest::newRow("rounds into a group") << 999.96 << ",#.0"
+                                         << "1,000.0"
+                                         << "1.000,0";
+    QTest::newRow("no grouping without comma") << 1234.5 << "#.0"
+                                               << "1234.5"
+                                               << "1234,5";
 }
 
 void TestNumbers::masks()

@@ -33,19 +33,29 @@ void TestPictures::cleanup()
 
 static const std::vector<std::pair<const char *, Accessor>> &all()
 {
-    static const std::vector<std::pair<const char *, Accessor>> pictures{
-        {"iconactionmask", iconactionmask},     {"iconaction", iconaction},
-        {"buttonicon", buttonicon},             {"buttoniconmask", buttoniconmask},
-        {"iconmac", iconmac},                   {"iconuniversal", iconuniversal},
-        {"graphgreencenter", graphgreencenter}, {"graphgreenleft", graphgreenleft},
-        {"graphgreenright", graphgreenright},   {"graphgreycenter", graphgreycenter},
-        {"graphgreyleft", graphgreyleft},       {"graphgreyright", graphgreyright},
-        {"graphmaskcenter", graphmaskcenter},   {"graphmaskleft", graphmaskleft},
-        {"graphmaskright", graphmaskright},     {"shadedmask", shadedmask},
-        {"bkfbannermask", bkfbannermask},       {"bkfbanner", bkfbanner},
-        {"bottomedge", bottomedge},             {"iconfoldermask", iconfoldermask},
-        {"iconfolder", iconfolder},             {"icondocumentmask", icondocumentmask},
-        {"icondocument", icondocument}};
+    static const std::vector<std::pair<const char *, Accessor>> pictures{{"iconactionmask", iconactionmask},
+                                                                         {"iconaction", iconaction},
+                                                                         {"buttonicon", buttonicon},
+                                                                         {"buttoniconmask", buttoniconmask},
+                                                                         {"iconmac", iconmac},
+                                                                         {"iconuniversal", iconuniversal},
+                                                                         {"graphgreencenter", graphgreencenter},
+                                                                         {"graphgreenleft", graphgreenleft},
+                                                                         {"graphgreenright", graphgreenright},
+                                                                         {"graphgreycenter", graphgreycenter},
+                                                                         {"graphgreyleft", graphgreyleft},
+                                                                         {"graphgreyright", graphgreyright},
+                                                                         {"graphmaskcenter", graphmaskcenter},
+                                                                         {"graphmaskleft", graphmaskleft},
+                                                                         {"graphmaskright", graphmaskright},
+                                                                         {"shadedmask", shadedmask},
+                                                                         {"bkfbannermask", bkfbannermask},
+                                                                         {"bkfbanner", bkfbanner},
+                                                                         {"bottomedge", bottomedge},
+                                                                         {"iconfoldermask", iconfoldermask},
+                                                                         {"iconfolder", iconfolder},
+                                                                         {"icondocumentmask", icondocumentmask},
+                                                                         {"icondocument", icondocument}};
     return pictures;
 }
 
@@ -85,13 +95,29 @@ void TestPictures::sizesOfTheArtwork_data()
     QTest::addColumn<Accessor>("accessor");
     QTest::addColumn<QSize>("size");
     const QSize icon(128, 128), badge(95, 128), cap(30, 20), slice(10, 20);
-    const std::map<std::string, QSize> sizes{
-        {"iconactionmask", icon},  {"iconaction", icon},        {"buttonicon", icon},       {"buttoniconmask", icon},
-        {"iconmac", badge},        {"iconuniversal", badge},    {"graphgreencenter", slice}, {"graphgreenleft", cap},
-        {"graphgreenright", cap},  {"graphgreycenter", slice},  {"graphgreyleft", cap},     {"graphgreyright", cap},
-        {"graphmaskcenter", slice}, {"graphmaskleft", cap},     {"graphmaskright", cap},    {"shadedmask", QSize(128, 64)},
-        {"bkfbannermask", QSize(530, 50)}, {"bkfbanner", QSize(530, 50)}, {"bottomedge", QSize(530, 28)},
-        {"iconfoldermask", icon},  {"iconfolder", icon},        {"icondocumentmask", icon}, {"icondocument", icon}};
+    const std::map<std::string, QSize> sizes{{"iconactionmask", icon},
+                                             {"iconaction", icon},
+                                             {"buttonicon", icon},
+                                             {"buttoniconmask", icon},
+                                             {"iconmac", badge},
+                                             {"iconuniversal", badge},
+                                             {"graphgreencenter", slice},
+                                             {"graphgreenleft", cap},
+                                             {"graphgreenright", cap},
+                                             {"graphgreycenter", slice},
+                                             {"graphgreyleft", cap},
+                                             {"graphgreyright", cap},
+                                             {"graphmaskcenter", slice},
+                                             {"graphmaskleft", cap},
+                                             {"graphmaskright", cap},
+                                             {"shadedmask", QSize(128, 64)},
+                                             {"bkfbannermask", QSize(530, 50)},
+                                             {"bkfbanner", QSize(530, 50)},
+                                             {"bottomedge", QSize(530, 28)},
+                                             {"iconfoldermask", icon},
+                                             {"iconfolder", icon},
+                                             {"icondocumentmask", icon},
+                                             {"icondocument", icon}};
     for (const auto &[name, accessor] : all())
         QTest::newRow(name) << accessor << sizes.at(name);
 }

@@ -241,7 +241,8 @@ void TestReflection::iconAndReflectionPlacement()
     const PictureRef shade = shadedmask();
     const int top = shade->Pixel(64, 0).red;
     const int bottom = shade->Pixel(64, shade->Height() - 1).red;
-    QVERIFY2(bkftest::colourNear(img, 5 + 20, 69, blended(kRed, top), 8), qPrintable(bkftest::saveForInspection(img, "reflection")));
+    QVERIFY2(bkftest::colourNear(img, 5 + 20, 69, blended(kRed, top), 8),
+             qPrintable(bkftest::saveForInspection(img, "reflection")));
     QVERIFY(bkftest::colourNear(img, 5 + 60, 69, blended(kBlue, top), 8));
     QVERIFY(bkftest::colourNear(img, 5 + 40, 69 + 31, blended(kGreen, bottom), 8));
     QVERIFY(bkftest::colourNear(img, 5 + 40, 69 + 32, kBackground, 0));

@@ -159,7 +159,7 @@ void TestStartup::menuOrder()
     QCOMPARE(shown(titles[0]->menu()),
              (QStringList{"About BKF Launcher", "Disable Web Check", "Close\tCtrl+W", "(line)", "Quit\tCtrl+Q"}));
     QCOMPARE(shown(titles[1]->menu()), (QStringList{"Undo\tCtrl+Z (off)", "(line)", "Cut\tCtrl+X (off)",
-                                                   "Copy\tCtrl+C (off)", "Paste\tCtrl+V (off)", "Clear (off)"}));
+                                                    "Copy\tCtrl+C (off)", "Paste\tCtrl+V (off)", "Clear (off)"}));
     // Choosing Disable Web Check changes nothing.
     titles[0]->menu()->actions()[1]->trigger();
     QVERIFY(mainWindow());
@@ -187,9 +187,9 @@ void TestStartup::aboutTextLocalised()
     QFETCH(std::string, expected);
     bkftest::TempDir dir;
     const std::string resources = copyOfResources(dir);
-    dir.writeFile("Resources/xx.lproj/Localizable.strings",
-                  "\"gBrackenfoldLanguageStrings.kCaption_About\" = \"" + localised +
-                      "\";\n\"Globals.kApplication_Name\" = \"Lanceur\";\n");
+    dir.writeFile("Resources/xx.lproj/Localizable.strings", "\"gBrackenfoldLanguageStrings.kCaption_About\" = \"" +
+                                                                localised +
+                                                                "\";\n\"Globals.kApplication_Name\" = \"Lanceur\";\n");
     seams::setLanguage("xx");
     bkftest::startLauncher(m_apps->path(), resources);
     QCOMPARE(CurrentApp()->MenuBar()->_Lookup("AppleAbout")->Text().bytes(), expected);
@@ -231,7 +231,7 @@ void TestStartup::missingApplicationPicture()
     QTest::qWait(20);
     QVERIFY(!mainWindow());
     QVERIFY(OpenWindows().empty()); // no start-up window, no message either
-    QVERIFY(G::cr.empty());           // start-up stopped at its first step
+    QVERIFY(G::cr.empty());         // start-up stopped at its first step
     QWidget *host = menuHost();
     QVERIFY(host);
     // About and Quit stay reachable: Ctrl+Q ends the event loop.
@@ -245,7 +245,10 @@ void TestStartup::unhandledExceptionIsReported()
 {
     std::string reported;
     seams::setUnhandledExceptionHandler([&](const std::string &what) { reported = what; });
-    Dispatch([] { PictureRef none; none->Width(); });
+    Dispatch([] {
+        PictureRef none;
+        none->Width();
+    });
     seams::setUnhandledExceptionHandler({});
     QVERIFY(reported.find("NilObjectException") != std::string::npos);
 }

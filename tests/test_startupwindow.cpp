@@ -321,10 +321,12 @@ void TestStartupWindow::gesture()
     QFETCH(bool, save);
     QFETCH(int, dialogs);
     seams::setTimerScale(0.2); // the Save dialog 200 ms after opening, the close 600 ms
-    seams::setModifierKeys(pressedAfterOpening ? seams::ModifierKeys{false, false} : seams::ModifierKeys{control, shift});
+    seams::setModifierKeys(pressedAfterOpening ? seams::ModifierKeys{false, false}
+                                               : seams::ModifierKeys{control, shift});
     if (pressedAfterOpening) {
-        bkftest::whenWindowActive(gStartupWindow::kClassName,
-                                  [&](const WindowRef &) { seams::setModifierKeys(seams::ModifierKeys{control, shift}); });
+        bkftest::whenWindowActive(gStartupWindow::kClassName, [&](const WindowRef &) {
+            seams::setModifierKeys(seams::ModifierKeys{control, shift});
+        });
     }
     bkftest::TempDir target;
     SaveDialogWatch watch;

@@ -184,10 +184,10 @@ void TestText::comparisonIgnoresAsciiCaseOnly()
 
 void TestText::replaceAndTrim()
 {
-    QCOMPARE(ReplaceAll(String("About #kApplication_Name and #KAPPLICATION_NAME"), String("#kApplication_Name"),
-                        String("X"))
-                 .bytes(),
-             std::string("About X and X"));
+    QCOMPARE(
+        ReplaceAll(String("About #kApplication_Name and #KAPPLICATION_NAME"), String("#kApplication_Name"), String("X"))
+            .bytes(),
+        std::string("About X and X"));
     QCOMPARE(ReplaceAll(String("<string>1.0</string>"), String("<string>"), String()).bytes(),
              std::string("1.0</string>"));
     QCOMPARE(Trim(String("\t  1.0 \t")).bytes(), std::string("1.0"));

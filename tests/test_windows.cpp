@@ -81,12 +81,13 @@ public:
     Window *windowBeforeLayout = nullptr;
     void CreateControls() override
     {
-        button = AddControl<ProbeButton>("Probe", {5, 6, 70, 20}, {.right = true, .bottom = true},
-                                         [this](ProbeButton &b) {
-                                             windowBeforeLayout = b.ParentWindow();
-                                             b.Caption("Go");
-                                         },
-                                         1);
+        button = AddControl<ProbeButton>(
+            "Probe", {5, 6, 70, 20}, {.right = true, .bottom = true},
+            [this](ProbeButton &b) {
+                windowBeforeLayout = b.ParentWindow();
+                b.Caption("Go");
+            },
+            1);
         timer = AddControl<Timer>("Tick");
     }
 };
@@ -97,10 +98,13 @@ void verifyCentred(QWidget *widget)
     const QRect avail = widget->screen()->availableGeometry();
     const QRect frame = widget->frameGeometry();
     const QPoint off = (frame.topLeft() + frame.bottomRight()) - (avail.topLeft() + avail.bottomRight());
-    QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2,
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                            .arg(avail.width()).arg(avail.height())));
+    QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                                                              .arg(frame.x())
+                                                                              .arg(frame.y())
+                                                                              .arg(frame.width())
+                                                                              .arg(frame.height())
+                                                                              .arg(avail.width())
+                                                                              .arg(avail.height())));
 }
 
 // The middle of a menu title of a menu bar, in its window's coordinates.

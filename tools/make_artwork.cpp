@@ -146,11 +146,17 @@ QImage iconAction()
     return img;
 }
 
-QImage iconActionMask() { return maskOf(128, 128, alertShape()); }
+QImage iconActionMask()
+{
+    return maskOf(128, 128, alertShape());
+}
 
 // ------------------------------------------------------------ application tile
 
-QPainterPath tileShape() { return roundedRect(QRectF(8, 8, 112, 112), 26); }
+QPainterPath tileShape()
+{
+    return roundedRect(QRectF(8, 8, 112, 112), 26);
+}
 
 QImage buttonIcon()
 {
@@ -236,11 +242,17 @@ QImage buttonIcon()
     return img;
 }
 
-QImage buttonIconMask() { return maskOf(128, 128, tileShape()); }
+QImage buttonIconMask()
+{
+    return maskOf(128, 128, tileShape());
+}
 
 // ------------------------------------------------------------ start-up badges
 
-QPainterPath badgeShape() { return roundedRect(QRectF(6.5, 8.5, 82, 111), 16); }
+QPainterPath badgeShape()
+{
+    return roundedRect(QRectF(6.5, 8.5, 82, 111), 16);
+}
 
 void badgeBase(QPainter &p, const QColor &top, const QColor &bottom)
 {
@@ -359,7 +371,10 @@ QImage gaugeCenter(const GaugeColors &c)
     return img;
 }
 
-QImage gaugeMaskCap(bool left) { return maskOf(kCapW, kGaugeH, capShape(left, 0)); }
+QImage gaugeMaskCap(bool left)
+{
+    return maskOf(kCapW, kGaugeH, capShape(left, 0));
+}
 
 QImage gaugeMaskCenter()
 {
@@ -383,7 +398,10 @@ QImage shadedMask()
 constexpr int kBannerW = 530;
 constexpr int kBannerH = 50;
 
-QPainterPath bannerShape() { return roundedRect(QRectF(0, 0, kBannerW, kBannerH), 10); }
+QPainterPath bannerShape()
+{
+    return roundedRect(QRectF(0, 0, kBannerW, kBannerH), 10);
+}
 
 QImage banner()
 {
@@ -453,7 +471,10 @@ QImage banner()
     return img;
 }
 
-QImage bannerMask() { return maskOf(kBannerW, kBannerH, bannerShape()); }
+QImage bannerMask()
+{
+    return maskOf(kBannerW, kBannerH, bannerShape());
+}
 
 // --------------------------------------------------------------- copyright strip
 
@@ -492,7 +513,10 @@ QPainterPath folderFront()
     return roundedPolygon(poly, 6);
 }
 
-QPainterPath folderShape() { return folderBack().united(folderFront()).simplified(); }
+QPainterPath folderShape()
+{
+    return folderBack().united(folderFront()).simplified();
+}
 
 QImage iconFolder()
 {
@@ -508,7 +532,10 @@ QImage iconFolder()
     return img;
 }
 
-QImage iconFolderMask() { return maskOf(128, 128, folderShape()); }
+QImage iconFolderMask()
+{
+    return maskOf(128, 128, folderShape());
+}
 
 // --------------------------------------------------------------------- document
 

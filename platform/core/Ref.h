@@ -19,7 +19,9 @@ public:
 class OutOfBoundsException : public std::out_of_range {
 public:
     explicit OutOfBoundsException(const std::string &what = "OutOfBoundsException: index out of bounds")
-        : std::out_of_range(what) {}
+        : std::out_of_range(what)
+    {
+    }
 };
 
 /// Raised when a file cannot be opened or read.
@@ -38,10 +40,15 @@ public:
     Ref(std::nullptr_t) {}
     Ref(std::shared_ptr<T> p) : m_p(std::move(p)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U *, T *>>>
-    Ref(const Ref<U> &other) : m_p(other.shared()) {}
+    Ref(const Ref<U> &other) : m_p(other.shared())
+    {
+    }
 
     template <class... Args>
-    static Ref make(Args &&...args) { return Ref(std::make_shared<T>(std::forward<Args>(args)...)); }
+    static Ref make(Args &&...args)
+    {
+        return Ref(std::make_shared<T>(std::forward<Args>(args)...));
+    }
 
     T *operator->() const { return &deref(); }
     T &operator*() const { return deref(); }
@@ -57,7 +64,10 @@ public:
     bool isNil() const { return m_p == nullptr; }
 
     template <class U>
-    Ref<U> as() const { return Ref<U>(std::dynamic_pointer_cast<U>(m_p)); }
+    Ref<U> as() const
+    {
+        return Ref<U>(std::dynamic_pointer_cast<U>(m_p));
+    }
 
     friend bool operator==(const Ref &a, const Ref &b) { return a.m_p == b.m_p; }
     friend bool operator==(const Ref &a, std::nullptr_t) { return a.m_p == nullptr; }

@@ -138,8 +138,7 @@ bool isExecutableFile(const std::string &path)
 // description reach files elsewhere. The bundle is resolved once; the part below it is walked
 // from there, and any link, ".", ".." or failure on that part leaves its resolution to realpath
 // over the whole path.
-std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &relative,
-                                            struct stat &st)
+std::optional<std::string> fileInsideBundle(const std::string &bundlePath, const std::string &relative, struct stat &st)
 {
     char bundleReal[PATH_MAX];
     if (!::realpath(bundlePath.c_str(), bundleReal))
@@ -217,7 +216,7 @@ struct ParsedList {
 // The property lists' values, parsed once while the file stays as it is: the icon lookups run
 // at every paint of a row.
 std::shared_ptr<const std::map<std::string, std::string>> cachedPropertyList(const std::string &path,
-                                                                            const std::vector<std::string_view> &keys)
+                                                                             const std::vector<std::string_view> &keys)
 {
     static cache::LruCache<std::string, ParsedList> cache(2u << 20);
     static const auto none = std::make_shared<const std::map<std::string, std::string>>();

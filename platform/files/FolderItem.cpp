@@ -317,8 +317,8 @@ void FolderItem::refreshListing() const
             // while the folder's stamp stays, and so is what each name named.
             struct stat est;
             const bool seen = ::fstatat(::dirfd(dir), e->d_name, &est, AT_SYMLINK_NOFOLLOW) == 0;
-            listing->entries.push_back({e->d_name, !seen || S_ISLNK(est.st_mode), seen ? est.st_dev : dev_t{},
-                                        seen ? est.st_ino : ino_t{}});
+            listing->entries.push_back(
+                {e->d_name, !seen || S_ISLNK(est.st_mode), seen ? est.st_dev : dev_t{}, seen ? est.st_ino : ino_t{}});
         }
         ::closedir(dir);
     }

@@ -24,7 +24,9 @@ using FolderItemRef = Ref<FolderItem>;
 class Date {
 public:
     explicit Date(std::int64_t secondsSinceEpoch, std::int32_t nanoseconds = 0)
-        : m_seconds(secondsSinceEpoch), m_nanoseconds(nanoseconds) {}
+        : m_seconds(secondsSinceEpoch), m_nanoseconds(nanoseconds)
+    {
+    }
     std::int64_t SecondsSinceEpoch() const { return m_seconds; }
     /// The user's short date format (en_US: "3/5/24").
     String ShortDate() const;
@@ -146,7 +148,8 @@ private:
     bool m_madeByListing = false;
     std::optional<FileIdentity> m_listedIdentity;
     mutable std::int64_t m_checkedAtNs = 0; // when the folder's state was last compared
-    mutable struct ::stat m_stat {};
+    mutable struct ::stat m_stat {
+    };
     mutable bool m_statOk = false;
     mutable std::int64_t m_statAtNs = 0;
 };

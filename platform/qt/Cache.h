@@ -50,7 +50,8 @@ struct FileStamp {
 };
 
 /// Mixes a value's hash into a seed (the boost recipe), for keys made of several fields.
-template <typename T> void hashInto(std::size_t &seed, const T &value)
+template <typename T>
+void hashInto(std::size_t &seed, const T &value)
 {
     seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
 }
@@ -59,7 +60,8 @@ template <typename T> void hashInto(std::size_t &seed, const T &value)
 /// Each entry counts the bytes its inserter says it holds, plus the cache's own bookkeeping; an
 /// entry that alone exceeds the budget is not kept. Values are best cheap to copy (shared
 /// handles): find() hands out a pointer that stays valid until the next insert or erase.
-template <typename Key, typename Value, typename Hash = std::hash<Key>> class LruCache final {
+template <typename Key, typename Value, typename Hash = std::hash<Key>>
+class LruCache final {
 public:
     explicit LruCache(std::size_t byteBudget) : m_budget(byteBudget) {}
     LruCache(const LruCache &) = delete;

@@ -23,9 +23,18 @@ WindowRef keepWindow(const Control &c)
 }
 } // namespace
 
-PaintScope::PaintScope() { ++g_paintDepth; }
-PaintScope::~PaintScope() { --g_paintDepth; }
-bool PaintScope::active() { return g_paintDepth > 0; }
+PaintScope::PaintScope()
+{
+    ++g_paintDepth;
+}
+PaintScope::~PaintScope()
+{
+    --g_paintDepth;
+}
+bool PaintScope::active()
+{
+    return g_paintDepth > 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Control
@@ -38,19 +47,46 @@ Control::~Control()
         delete m_impl->widget.data();
 }
 
-String Control::Name() const { return m_impl->name; }
-void Control::Name(const String &name) { m_impl->name = name; }
-int Control::Index() const { return m_impl->index; }
-void Control::Index(int index) { m_impl->index = index; }
-Window *Control::ParentWindow() const { return m_impl->window; }
+String Control::Name() const
+{
+    return m_impl->name;
+}
+void Control::Name(const String &name)
+{
+    m_impl->name = name;
+}
+int Control::Index() const
+{
+    return m_impl->index;
+}
+void Control::Index(int index)
+{
+    m_impl->index = index;
+}
+Window *Control::ParentWindow() const
+{
+    return m_impl->window;
+}
 
 // ---------------------------------------------------------------------------------------------
 // RectControl
 
-int RectControl::Left() const { return m_impl->bounds.left(); }
-int RectControl::Top() const { return m_impl->bounds.top(); }
-int RectControl::Width() const { return m_impl->bounds.width(); }
-int RectControl::Height() const { return m_impl->bounds.height(); }
+int RectControl::Left() const
+{
+    return m_impl->bounds.left();
+}
+int RectControl::Top() const
+{
+    return m_impl->bounds.top();
+}
+int RectControl::Width() const
+{
+    return m_impl->bounds.width();
+}
+int RectControl::Height() const
+{
+    return m_impl->bounds.height();
+}
 
 static void applyBounds(Control::Impl &ci)
 {
@@ -58,10 +94,26 @@ static void applyBounds(Control::Impl &ci)
         ci.widget->setGeometry(ci.bounds);
 }
 
-void RectControl::Left(int v) { m_impl->bounds.moveLeft(v); applyBounds(*m_impl); }
-void RectControl::Top(int v) { m_impl->bounds.moveTop(v); applyBounds(*m_impl); }
-void RectControl::Width(int v) { m_impl->bounds.setWidth(v); applyBounds(*m_impl); }
-void RectControl::Height(int v) { m_impl->bounds.setHeight(v); applyBounds(*m_impl); }
+void RectControl::Left(int v)
+{
+    m_impl->bounds.moveLeft(v);
+    applyBounds(*m_impl);
+}
+void RectControl::Top(int v)
+{
+    m_impl->bounds.moveTop(v);
+    applyBounds(*m_impl);
+}
+void RectControl::Width(int v)
+{
+    m_impl->bounds.setWidth(v);
+    applyBounds(*m_impl);
+}
+void RectControl::Height(int v)
+{
+    m_impl->bounds.setHeight(v);
+    applyBounds(*m_impl);
+}
 
 void RectControl::SetBounds(int left, int top, int width, int height)
 {
@@ -77,12 +129,27 @@ void RectControl::SetLocks(bool left, bool top, bool right, bool bottom)
     m_impl->lockBottom = bottom;
 }
 
-bool RectControl::LockLeft() const { return m_impl->lockLeft; }
-bool RectControl::LockTop() const { return m_impl->lockTop; }
-bool RectControl::LockRight() const { return m_impl->lockRight; }
-bool RectControl::LockBottom() const { return m_impl->lockBottom; }
+bool RectControl::LockLeft() const
+{
+    return m_impl->lockLeft;
+}
+bool RectControl::LockTop() const
+{
+    return m_impl->lockTop;
+}
+bool RectControl::LockRight() const
+{
+    return m_impl->lockRight;
+}
+bool RectControl::LockBottom() const
+{
+    return m_impl->lockBottom;
+}
 
-bool RectControl::Enabled() const { return m_impl->enabled; }
+bool RectControl::Enabled() const
+{
+    return m_impl->enabled;
+}
 void RectControl::Enabled(bool v)
 {
     m_impl->enabled = v;
@@ -90,7 +157,10 @@ void RectControl::Enabled(bool v)
         m_impl->widget->setEnabled(v);
 }
 
-bool RectControl::Visible() const { return m_impl->visible; }
+bool RectControl::Visible() const
+{
+    return m_impl->visible;
+}
 void RectControl::Visible(bool v)
 {
     m_impl->visible = v;
@@ -98,8 +168,14 @@ void RectControl::Visible(bool v)
         m_impl->widget->setVisible(v);
 }
 
-int RectControl::TabIndex() const { return m_impl->tabIndex; }
-void RectControl::TabIndex(int v) { m_impl->tabIndex = v; }
+int RectControl::TabIndex() const
+{
+    return m_impl->tabIndex;
+}
+void RectControl::TabIndex(int v)
+{
+    m_impl->tabIndex = v;
+}
 
 static void applyControlFont(Control::Impl &ci)
 {
@@ -107,10 +183,25 @@ static void applyControlFont(Control::Impl &ci)
         ci.widget->setFont(resolveFont(ci.fontName, ci.textSize, ci.bold));
 }
 
-void RectControl::TextFont(const String &name) { m_impl->fontName = name; applyControlFont(*m_impl); }
-void RectControl::TextSize(double size) { m_impl->textSize = size; applyControlFont(*m_impl); }
-void RectControl::Bold(bool bold) { m_impl->bold = bold; applyControlFont(*m_impl); }
-void RectControl::TextUnit(int unit) { (void)unit; }
+void RectControl::TextFont(const String &name)
+{
+    m_impl->fontName = name;
+    applyControlFont(*m_impl);
+}
+void RectControl::TextSize(double size)
+{
+    m_impl->textSize = size;
+    applyControlFont(*m_impl);
+}
+void RectControl::Bold(bool bold)
+{
+    m_impl->bold = bold;
+    applyControlFont(*m_impl);
+}
+void RectControl::TextUnit(int unit)
+{
+    (void)unit;
+}
 
 PictureRef RectControl::Render()
 {
@@ -180,7 +271,10 @@ Canvas::Canvas()
     m_impl->widget = new CanvasWidget(this);
 }
 
-PictureRef Canvas::Backdrop() const { return m_impl->backdrop; }
+PictureRef Canvas::Backdrop() const
+{
+    return m_impl->backdrop;
+}
 
 void Canvas::Backdrop(const PictureRef &picture)
 {
@@ -224,7 +318,10 @@ void PushButton::Caption(const String &caption)
         b->setText(toQString(caption));
 }
 
-bool PushButton::Default() const { return m_impl->isDefault; }
+bool PushButton::Default() const
+{
+    return m_impl->isDefault;
+}
 
 void PushButton::Default(bool v)
 {
@@ -233,8 +330,14 @@ void PushButton::Default(bool v)
         b->setDefault(v);
 }
 
-bool PushButton::Cancel() const { return m_impl->isCancel; }
-void PushButton::Cancel(bool v) { m_impl->isCancel = v; }
+bool PushButton::Cancel() const
+{
+    return m_impl->isCancel;
+}
+void PushButton::Cancel(bool v)
+{
+    m_impl->isCancel = v;
+}
 
 void PushButton::Push()
 {
@@ -415,7 +518,8 @@ void ListboxWidget::paintRow(QPainter &p, int row, int width)
     }
     if (!drawn && row < static_cast<int>(rows.size())) {
         p.setPen(palette().color(QPalette::Text));
-        p.drawText(QRect(4, 0, width - 8, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, rows[static_cast<std::size_t>(row)]);
+        p.drawText(QRect(4, 0, width - 8, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                   rows[static_cast<std::size_t>(row)]);
     }
 }
 
@@ -628,14 +732,20 @@ static void restartTimer(Control::Impl &ci)
     t.start();
 }
 
-int Timer::Mode() const { return m_impl->mode; }
+int Timer::Mode() const
+{
+    return m_impl->mode;
+}
 void Timer::Mode(int mode)
 {
     m_impl->mode = mode;
     restartTimer(*m_impl);
 }
 
-int Timer::Period() const { return m_impl->period; }
+int Timer::Period() const
+{
+    return m_impl->period;
+}
 void Timer::Period(int milliseconds)
 {
     m_impl->period = milliseconds;

@@ -49,7 +49,8 @@ cache::LruCache<DerivedKey, QImage, DerivedKeyHash> &derivedImages()
     return images;
 }
 
-template <typename Make> QImage derived(const DerivedKey &key, Make make)
+template <typename Make>
+QImage derived(const DerivedKey &key, Make make)
 {
     if (const QImage *kept = derivedImages().find(key))
         return *kept;
@@ -334,12 +335,28 @@ void blendUnscaled(QImage &dst, Picture &picture, int x, int y, int sx, int sy, 
     PictureRef maskRef = picture.Mask(false);
     const QImage *mask = maskRef ? &maskRef->impl().image : nullptr;
     // Clip the source rectangle to the picture, then the destination to the image.
-    if (sx < 0) { x -= sx; sw += sx; sx = 0; }
-    if (sy < 0) { y -= sy; sh += sy; sy = 0; }
+    if (sx < 0) {
+        x -= sx;
+        sw += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        y -= sy;
+        sh += sy;
+        sy = 0;
+    }
     sw = std::min(sw, src.width() - sx);
     sh = std::min(sh, src.height() - sy);
-    if (x < 0) { sx -= x; sw += x; x = 0; }
-    if (y < 0) { sy -= y; sh += y; y = 0; }
+    if (x < 0) {
+        sx -= x;
+        sw += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sy -= y;
+        sh += y;
+        y = 0;
+    }
     sw = std::min(sw, dst.width() - x);
     sh = std::min(sh, dst.height() - y);
     if (sw <= 0 || sh <= 0)
@@ -348,7 +365,8 @@ void blendUnscaled(QImage &dst, Picture &picture, int x, int y, int sx, int sy, 
         const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(sy + row)) + sx;
         auto *d = reinterpret_cast<QRgb *>(dst.scanLine(y + row)) + x;
         const int my = sy + row;
-        const QRgb *m = (mask && my < mask->height()) ? reinterpret_cast<const QRgb *>(mask->constScanLine(my)) : nullptr;
+        const QRgb *m =
+            (mask && my < mask->height()) ? reinterpret_cast<const QRgb *>(mask->constScanLine(my)) : nullptr;
         if (!mask) {
             std::copy(s, s + sw, d);
             continue;
@@ -430,16 +448,46 @@ GraphicsRef makePainterGraphics(QPainter *painter, int width, int height)
     return GraphicsRef(std::make_shared<Graphics>(std::move(impl)));
 }
 
-int Graphics::Width() const { return m_impl->width; }
-int Graphics::Height() const { return m_impl->height; }
-Color Graphics::ForeColor() const { return m_impl->foreColor; }
-void Graphics::ForeColor(Color c) { m_impl->foreColor = c; }
-String Graphics::TextFont() const { return m_impl->fontName; }
-void Graphics::TextFont(const String &name) { m_impl->fontName = name; }
-double Graphics::TextSize() const { return m_impl->textSize; }
-void Graphics::TextSize(double points) { m_impl->textSize = points; }
-bool Graphics::Bold() const { return m_impl->bold; }
-void Graphics::Bold(bool bold) { m_impl->bold = bold; }
+int Graphics::Width() const
+{
+    return m_impl->width;
+}
+int Graphics::Height() const
+{
+    return m_impl->height;
+}
+Color Graphics::ForeColor() const
+{
+    return m_impl->foreColor;
+}
+void Graphics::ForeColor(Color c)
+{
+    m_impl->foreColor = c;
+}
+String Graphics::TextFont() const
+{
+    return m_impl->fontName;
+}
+void Graphics::TextFont(const String &name)
+{
+    m_impl->fontName = name;
+}
+double Graphics::TextSize() const
+{
+    return m_impl->textSize;
+}
+void Graphics::TextSize(double points)
+{
+    m_impl->textSize = points;
+}
+bool Graphics::Bold() const
+{
+    return m_impl->bold;
+}
+void Graphics::Bold(bool bold)
+{
+    m_impl->bold = bold;
+}
 
 void Graphics::FillRect(int x, int y, int width, int height)
 {

@@ -104,8 +104,8 @@ public:
     void DrawPicture(const PictureRef &picture, int x, int y);
     /// Draws the source rectangle of the picture scaled into the destination rectangle. -10000 in a
     /// size stands for the picture's own width or height.
-    void DrawPicture(const PictureRef &picture, int x, int y, int destWidth, int destHeight, int sourceX,
-                     int sourceY, int sourceWidth, int sourceHeight);
+    void DrawPicture(const PictureRef &picture, int x, int y, int destWidth, int destHeight, int sourceX, int sourceY,
+                     int sourceWidth, int sourceHeight);
 
     /// The width in pixels of the text in the current font.
     double StringWidth(const String &text) const;

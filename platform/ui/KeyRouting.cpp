@@ -82,7 +82,8 @@ String keyText(const QKeyEvent *event)
         // The desktop hands Control chords over as control characters, or as nothing: the key's
         // own character is what the window is told, the same on every desktop.
         if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-            const char letter = static_cast<char>((event->modifiers() & Qt::ShiftModifier) ? key : key - Qt::Key_A + 'a');
+            const char letter =
+                static_cast<char>((event->modifiers() & Qt::ShiftModifier) ? key : key - Qt::Key_A + 'a');
             return String(std::string(1, letter));
         }
         if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
@@ -209,8 +210,8 @@ void WindowWidget::installKeyRouting()
 void WindowWidget::keyPressEvent(QKeyEvent *event)
 {
     // Keys sent straight to a widget, without passing the window, are routed here.
-    const bool routed = g_lastRouted.valid && g_lastRouted.timestamp == event->timestamp() &&
-                        g_lastRouted.key == event->key();
+    const bool routed =
+        g_lastRouted.valid && g_lastRouted.timestamp == event->timestamp() && g_lastRouted.key == event->key();
     if (!routed && routeKey(m_owner, event)) {
         event->accept();
         return;

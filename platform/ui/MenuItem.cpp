@@ -21,7 +21,7 @@ struct MenuItem::Impl {
     bool enabled = false;
     std::vector<MenuItemRef> children;
     std::weak_ptr<MenuItem> parent;
-    QPointer<QAction> action; // shared by every bar that shows the item
+    QPointer<QAction> action;           // shared by every bar that shows the item
     std::vector<QPointer<QMenu>> menus; // the menus that show this item's children, one per bar
 
     QString displayText() const
@@ -75,27 +75,45 @@ MenuItem::~MenuItem()
     delete m_impl->action.data();
 }
 
-String MenuItem::Name() const { return m_impl->name; }
-void MenuItem::Name(const String &name) { m_impl->name = name; }
-String MenuItem::Text() const { return m_impl->text; }
+String MenuItem::Name() const
+{
+    return m_impl->name;
+}
+void MenuItem::Name(const String &name)
+{
+    m_impl->name = name;
+}
+String MenuItem::Text() const
+{
+    return m_impl->text;
+}
 void MenuItem::Text(const String &text)
 {
     m_impl->text = text;
     m_impl->refresh();
 }
-String MenuItem::KeyboardShortcut() const { return m_impl->shortcut; }
+String MenuItem::KeyboardShortcut() const
+{
+    return m_impl->shortcut;
+}
 void MenuItem::KeyboardShortcut(const String &shortcut)
 {
     m_impl->shortcut = shortcut;
     m_impl->refresh();
 }
-bool MenuItem::AutoEnable() const { return m_impl->autoEnable; }
+bool MenuItem::AutoEnable() const
+{
+    return m_impl->autoEnable;
+}
 void MenuItem::AutoEnable(bool value)
 {
     m_impl->autoEnable = value;
     m_impl->refresh();
 }
-bool MenuItem::Enabled() const { return m_impl->effectiveEnabled(); }
+bool MenuItem::Enabled() const
+{
+    return m_impl->effectiveEnabled();
+}
 void MenuItem::Enabled(bool value)
 {
     m_impl->enabled = value;

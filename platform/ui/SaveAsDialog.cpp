@@ -10,16 +10,46 @@ namespace platform {
 SaveAsDialog::SaveAsDialog() = default;
 SaveAsDialog::~SaveAsDialog() = default;
 
-String SaveAsDialog::ActionButtonCaption() const { return m_action; }
-void SaveAsDialog::ActionButtonCaption(const String &caption) { m_action = caption; }
-String SaveAsDialog::CancelButtonCaption() const { return m_cancel; }
-void SaveAsDialog::CancelButtonCaption(const String &caption) { m_cancel = caption; }
-String SaveAsDialog::Filter() const { return m_filter; }
-void SaveAsDialog::Filter(const String &filter) { m_filter = filter; }
-FolderItemRef SaveAsDialog::InitialDirectory() const { return m_initial; }
-void SaveAsDialog::InitialDirectory(const FolderItemRef &folder) { m_initial = folder; }
-String SaveAsDialog::SuggestedFileName() const { return m_suggested; }
-void SaveAsDialog::SuggestedFileName(const String &name) { m_suggested = name; }
+String SaveAsDialog::ActionButtonCaption() const
+{
+    return m_action;
+}
+void SaveAsDialog::ActionButtonCaption(const String &caption)
+{
+    m_action = caption;
+}
+String SaveAsDialog::CancelButtonCaption() const
+{
+    return m_cancel;
+}
+void SaveAsDialog::CancelButtonCaption(const String &caption)
+{
+    m_cancel = caption;
+}
+String SaveAsDialog::Filter() const
+{
+    return m_filter;
+}
+void SaveAsDialog::Filter(const String &filter)
+{
+    m_filter = filter;
+}
+FolderItemRef SaveAsDialog::InitialDirectory() const
+{
+    return m_initial;
+}
+void SaveAsDialog::InitialDirectory(const FolderItemRef &folder)
+{
+    m_initial = folder;
+}
+String SaveAsDialog::SuggestedFileName() const
+{
+    return m_suggested;
+}
+void SaveAsDialog::SuggestedFileName(const String &name)
+{
+    m_suggested = name;
+}
 
 FolderItemRef SaveAsDialog::ShowModal()
 {

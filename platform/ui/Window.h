@@ -134,11 +134,24 @@ public:
     virtual void Event_Resized() {}
     virtual void Event_Resizing() {}
     /// Raised before the window closes (close box, Close, the application's quit); true keeps it open.
-    virtual bool Event_CancelClose(bool appQuitting) { (void)appQuitting; return false; }
+    virtual bool Event_CancelClose(bool appQuitting)
+    {
+        (void)appQuitting;
+        return false;
+    }
     /// A key that no shortcut or button role took; true reports it handled.
-    virtual bool Event_KeyDown(const String &key) { (void)key; return false; }
+    virtual bool Event_KeyDown(const String &key)
+    {
+        (void)key;
+        return false;
+    }
     /// A press on the window's content outside any control that handles the mouse.
-    virtual bool Event_MouseDown(int x, int y) { (void)x; (void)y; return false; }
+    virtual bool Event_MouseDown(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
 
     void ApplyLayout(const WindowLayout &layout);
     String Title() const;

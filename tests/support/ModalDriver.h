@@ -22,8 +22,8 @@ namespace bkftest {
 /// Calls act with the open window of that class once it is shown and active. When none comes up
 /// within the timeout, or when a check inside act fails, every window is let go of (ending any
 /// modal loop); so is the window still open lingerMs after act.
-inline void whenWindowActive(const char *className, std::function<void(platform::WindowRef)> act,
-                             int timeoutMs = 5000, int lingerMs = 5000)
+inline void whenWindowActive(const char *className, std::function<void(platform::WindowRef)> act, int timeoutMs = 5000,
+                             int lingerMs = 5000)
 {
     auto *timer = new QTimer(qApp);
     auto since = std::make_shared<QElapsedTimer>();
