@@ -18,9 +18,13 @@ e2e_fail() {
     exit 1
 }
 
+# Ends what the test started; the scratch folder stays only after a failure, for inspection.
 e2e_cleanup() {
+    local status=$?
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
+    [ "$status" -eq 0 ] && rm -rf "$E2E_TMP"
+    return "$status"
 }
 trap e2e_cleanup EXIT
 

@@ -14,7 +14,12 @@ printf '#!/bin/sh\necho $$ > "%s"\nexec xmessage -name bkfprogram "a program of 
     >"$apps/Zeta.app/Contents/MacOS/Zeta"
 chmod +x "$apps/Zeta.app/Contents/MacOS/Zeta"
 e2e_recording_shell
-stop_program() { [ -s "$program_pid" ] && kill "$(cat "$program_pid")" 2>/dev/null; e2e_cleanup; }
+stop_program() {
+    local status=$?
+    [ -s "$program_pid" ] && kill "$(cat "$program_pid")" 2>/dev/null
+    (exit "$status")
+    e2e_cleanup
+}
 trap stop_program EXIT
 
 e2e_start_display

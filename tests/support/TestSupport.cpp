@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -18,6 +20,20 @@ namespace bkftest {
 TempDir::TempDir()
 {
     m_dir.setAutoRemove(true);
+}
+
+TempDir::~TempDir()
+{
+    const std::string root = path();
+    if (root.empty())
+        return;
+    ::nftw(
+        root.c_str(),
+        [](const char *p, const struct stat *, int, struct FTW *) {
+            (void)::remove(p);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::string TempDir::writeFile(const std::string &relative, const std::string &contents) const

@@ -21,6 +21,8 @@ namespace bkftest {
 class TempDir {
 public:
     TempDir();
+    /// Removes the folder by the bytes of its paths, so that names that are not UTF-8 go too.
+    ~TempDir();
     std::string path() const { return m_dir.path().toStdString(); }
     std::string file(const std::string &relative) const { return path() + "/" + relative; }
 
