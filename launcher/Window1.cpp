@@ -10,14 +10,12 @@ void Window1::Layout()
 {
     Title(Globals::kApplication_Name());
     MenuBar(Menu::Instance());
+    // One line per row of the window's table.
+    // clang-format off
     ApplyLayout({.frame = WindowFrame::TexturedDocument,
-                 .width = 530,
-                 .height = 500,
-                 .minWidth = 530,
-                 .minHeight = 200,
-                 .resizable = true,
-                 .maximizeBox = true,
-                 .placement = WindowPlacement::MainScreen});
+                 .width = 530, .height = 500, .minWidth = 530, .minHeight = 200,
+                 .resizable = true, .maximizeBox = true, .placement = WindowPlacement::MainScreen});
+    // clang-format on
 }
 
 void Window1::CreateControls()

@@ -10,14 +10,12 @@ namespace S = gBrackenfoldLanguageStrings;
 void gDialogWindow::Layout()
 {
     Title(Globals::kApplication_Name());
+    // One line per row of the window's table.
+    // clang-format off
     ApplyLayout({.frame = WindowFrame::MovableModal,
-                 .width = 300,
-                 .height = 220,
-                 .minWidth = 300,
-                 .minHeight = 205,
-                 .closeBox = false,
-                 .placement = WindowPlacement::ParentScreen,
-                 .background = RGB(255, 255, 255)});
+                 .width = 300, .height = 220, .minWidth = 300, .minHeight = 205,
+                 .closeBox = false, .placement = WindowPlacement::ParentScreen, .background = RGB(255, 255, 255)});
+    // clang-format on
 }
 
 void gDialogWindow::CreateControls()

@@ -13,13 +13,12 @@ namespace S = gBrackenfoldLanguageStrings;
 void gStartupWindow::Layout()
 {
     Title(Globals::kApplication_Name());
+    // One line per row of the window's table.
+    // clang-format off
     ApplyLayout({.frame = WindowFrame::MovableModal,
-                 .width = 600,
-                 .height = 250,
-                 .minWidth = 600,
-                 .minHeight = 250,
-                 .placement = WindowPlacement::MainScreen,
-                 .background = RGB(255, 255, 255)});
+                 .width = 600, .height = 250, .minWidth = 600, .minHeight = 250,
+                 .placement = WindowPlacement::MainScreen, .background = RGB(255, 255, 255)});
+    // clang-format on
 }
 
 void gStartupWindow::CreateControls()
