@@ -149,3 +149,13 @@ e2e_client_geometry() {
     WW=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
     WH=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
 }
+
+# Starts the display and the launcher over the Applications folder APPS, waits for the main
+# window (its id in $main) and brings it to the front.
+e2e_open_main_window() {
+    e2e_start_display
+    e2e_start_launcher "$1"
+    main=$(wait_window_of_size 530x 15) || e2e_fail "the main window did not appear"
+    sleep 0.5
+    xdotool windowactivate --sync "$main" 2>/dev/null
+}

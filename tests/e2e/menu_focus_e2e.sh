@@ -14,12 +14,7 @@ for name in Alpha Beta; do
 done
 e2e_recording_shell
 
-e2e_start_display
-e2e_start_launcher "$apps"
-
-main=$(wait_window_of_size 530x 15) || e2e_fail "the main window did not appear"
-sleep 0.5
-xdotool windowactivate --sync "$main" 2>/dev/null
+e2e_open_main_window "$apps"
 windows=$(xdotool search --onlyvisible --pid "$E2E_LAUNCHER_PID" 2>/dev/null | wc -l)
 
 # The menu titles stand at the left of the menu bar, the content's top: File, then Edit.

@@ -22,12 +22,7 @@ stop_program() {
 }
 trap stop_program EXIT
 
-e2e_start_display
-e2e_start_launcher "$apps"
-
-main=$(wait_window_of_size 530x 15) || e2e_fail "the main window did not appear"
-sleep 0.5
-xdotool windowactivate --sync "$main" 2>/dev/null
+e2e_open_main_window "$apps"
 xdotool key --window "$main" Return
 
 program=""
