@@ -14,18 +14,6 @@
 
 namespace bkftest {
 
-/// A square picture of one colour (alpha included), as PNG bytes.
-inline QByteArray pngOf(int size, QColor colour)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 /// PNG bytes of a picture.
 inline QByteArray pngOf(const QImage &image)
 {
@@ -34,6 +22,14 @@ inline QByteArray pngOf(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+/// A square picture of one colour (alpha included), as PNG bytes.
+inline QByteArray pngOf(int size, QColor colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return pngOf(image);
 }
 
 /// One entry of an ICNS file: its four-character type and its data (PNG for the modern types).
