@@ -54,12 +54,21 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 sleep 0.3
-xdotool key --window "$main" Return
-for _ in $(seq 100); do
-    [ "$(grep -c '^sudo chmod' "$E2E_TMP/commands.log")" -ge 2 ] && break
-    sleep 0.1
+# Typed as the user types (to the focused window). On a loaded machine a key can be lost in the
+# window manager's focus hand-over; the user would press again, and so does the test: what it
+# checks is which bundle a Return launches, never the old row.
+for attempt in 1 2 3; do
+    if [ "$attempt" -gt 1 ]; then
+        xdotool windowactivate --sync "$main" 2>/dev/null
+        sleep 0.5
+    fi
+    xdotool key Return
+    for _ in $(seq 30); do
+        [ "$(grep -c '^sudo chmod' "$E2E_TMP/commands.log")" -ge 2 ] && break 2
+        sleep 0.1
+    done
 done
-last=$(grep '^sudo chmod' "$E2E_TMP/commands.log" | tail -n 1)
+last=$(grep '^sudo chmod' "$E2E_TMP/commands.log" | sed -n 2p)
 # "Aardvark" as the launcher quotes it: one octal escape per byte.
 aardvark='\101\141\162\144\166\141\162\153\56\141\160\160'
 case "$last" in
