@@ -23,8 +23,16 @@ e2e_cleanup() {
     local status=$?
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
-    [ "$status" -eq 0 ] && rm -rf "$E2E_TMP"
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] && rm -rf "$E2E_TMP"
     return "$status"
+}
+
+# Skips the test (status 77) when one of the named tools is not installed.
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
 }
 trap e2e_cleanup EXIT
 

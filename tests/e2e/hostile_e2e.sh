@@ -3,10 +3,8 @@
 # nowhere, FIFOs, broken and huge property lists, icons that cost without bound) while a
 # background loop renames, deletes and recreates bundles: it stays up, scrolls and repaints on
 # keys, and quits cleanly on Ctrl+Q and Return. Commands go to a recording shell, never run.
-for tool in Xvfb openbox xdotool xdpyinfo import; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo import
 
 apps="$E2E_TMP/Applications"
 # The corpus holds some 60 MB: gone with the run (a failure's screen stays in $E2E_TMP).

@@ -2,10 +2,8 @@
 # End to end: the real executable in Xvfb remounts the volumes of a fixture mount table when it
 # opens, then launches the selected bundle on Return: the permissions command, the launch sheet,
 # and the bundle's program started in its bundle.
-for tool in Xvfb openbox xdotool xdpyinfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo
 
 apps="$E2E_TMP/Applications"
 marker="$E2E_TMP/launched"

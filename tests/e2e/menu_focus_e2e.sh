@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # End to end: File, then Edit opened with the mouse and closed with Escape leave no menu open and
 # give the keys back to the list: Down selects the second row, and Return launches it.
-for tool in Xvfb openbox xdotool xdpyinfo xwininfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo xwininfo
 
 apps="$E2E_TMP/Applications"
 for name in Alpha Beta; do

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the real executable shows its start-up window, then about 3 s later its main window;
 # Ctrl+Q asks the confirmation question, and Return ends the process with status 0.
-for tool in Xvfb openbox xdotool xdpyinfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo
 
 apps="$E2E_TMP/Applications"
 mkdir -p "$apps/Alpha.app/Contents/MacOS" "$apps/Beta.app/Contents/MacOS"

@@ -2,10 +2,8 @@
 # End to end: after a launch whose program opens a window of its own, coming back to the main
 # window rebuilds the list at once: a bundle added meanwhile is listed first and selected, and
 # Return launches it (its permissions command names it).
-for tool in Xvfb openbox xdotool xdpyinfo xmessage; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo xmessage
 
 apps="$E2E_TMP/Applications"
 program_pid="$E2E_TMP/program.pid"

@@ -2,10 +2,8 @@
 # End to end: the main window stands centred on the screen; Return shows the launch sheet as part
 # of it: no frame of its own, a child of the main window for the window manager, centred across it
 # and hanging from the top of its content area below the menu bar, following the window's moves.
-for tool in Xvfb openbox xdotool xdpyinfo xprop xwininfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo xprop xwininfo
 
 apps="$E2E_TMP/Applications"
 mkdir -p "$apps/Quiet.app/Contents/MacOS" "$apps/Utilities"

@@ -2,10 +2,8 @@
 # End to end: while a launch waits for a slow permissions command, the main window is painted
 # again when it is uncovered, and a key pressed meanwhile does not start a second launch inside
 # the first. The recording shell sleeps instead of running anything.
-for tool in Xvfb openbox xdotool xdpyinfo xmessage import compare; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo xmessage import compare
 
 apps="$E2E_TMP/Applications"
 mkdir -p "$apps/Alpha.app/Contents/MacOS" "$apps/Beta.app/Contents/MacOS"

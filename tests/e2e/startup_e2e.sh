@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the real executable in Xvfb lists a fixture Applications folder in its main window,
 # draws the rows, and ends on Ctrl+Q (answering the confirmation with Return).
-for tool in Xvfb openbox xdotool xdpyinfo import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo import convert
 
 apps="$E2E_TMP/Applications"
 for name in "Alpha" "Beta" "Gamma"; do

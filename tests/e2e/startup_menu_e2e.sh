@@ -2,10 +2,8 @@
 # End to end: while the start-up window is up, it stands centred on the screen and the menu bar
 # stays reachable with the mouse in a window of its own; File > Quit chosen there, or Ctrl+Q, ends
 # the launcher at once, and nothing of the main window's start (its remount commands) runs.
-for tool in Xvfb openbox xdotool xdpyinfo xprop xwininfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/common.sh"
+e2e_require Xvfb openbox xdotool xdpyinfo xprop xwininfo
 
 apps="$E2E_TMP/Applications"
 mkdir -p "$apps/Alpha.app/Contents/MacOS" "$apps/Beta.app/Contents/MacOS"
