@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,8 @@ private:
     // Copies and moves start without a memo: it describes the bytes of one object.
     struct FieldMemoHolder {
         FieldMemoHolder() = default;
-        FieldMemoHolder(const FieldMemoHolder &) {}
-        FieldMemoHolder &operator=(const FieldMemoHolder &)
+        FieldMemoHolder(const FieldMemoHolder &) noexcept {}
+        FieldMemoHolder &operator=(const FieldMemoHolder &) noexcept
         {
             memo.reset();
             return *this;
@@ -74,6 +75,8 @@ private:
     Encoding m_encoding = Encoding::Unknown;
     mutable FieldMemoHolder m_fields;
 };
+// Containers of texts move them when they grow, as they would a std::string.
+static_assert(std::is_nothrow_move_constructible_v<String>);
 
 /// The default text comparison: true when both texts hold the same bytes, ASCII letters ignoring case.
 bool TextEquals(std::string_view a, std::string_view b);
