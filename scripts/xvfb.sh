@@ -25,7 +25,17 @@ xvfb_start_display() {
     xdpyinfo >/dev/null 2>&1 || return 1
     openbox >"$logdir/openbox.log" 2>&1 &
     XVFB_WM_PID=$!
-    sleep 0.7
+    # A window mapped before the window manager has taken over the screen is framed late, after
+    # the program has placed it: wait until openbox announces itself on the root window.
+    local check=""
+    for _ in $(seq 200); do
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
+        [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"' && break
+        check=""
+        kill -0 "$XVFB_WM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -n "$check" ] || return 1
     unset QT_QPA_PLATFORM
 }
 
