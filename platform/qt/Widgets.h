@@ -81,7 +81,7 @@ struct Window::Impl {
     /// Centred on this screen when first shown; re-centred while the frame's size becomes known.
     QPointer<QScreen> placementScreen;
     bool centring = false;
-    QSize centredFrame;
+    QRect centredFrame; // where centre() put the frame last
     std::uint64_t shownOrder = 0;
 
     void finishClose();

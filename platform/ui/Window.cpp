@@ -245,7 +245,10 @@ void Window::Impl::place()
             watch->deleteLater();
             return;
         }
-        if (w->isVisible() && w->frameGeometry().size() != owner->centredFrame)
+        // The frame's size changes once the desktop has framed the window; its place is wrong when
+        // a move reached the desktop while the frame was being measured anew (it then places the
+        // client area, not the frame, at the point given).
+        if (w->isVisible() && w->frameGeometry() != owner->centredFrame)
             owner->centre();
     });
     watch->start();
@@ -256,9 +259,11 @@ void Window::Impl::centre()
     if (!widget || !placementScreen)
         return;
     const QRect avail = placementScreen->availableGeometry();
-    centredFrame = widget->frameGeometry().size();
-    widget->move(avail.left() + (avail.width() - centredFrame.width()) / 2,
-                 avail.top() + (avail.height() - centredFrame.height()) / 2);
+    const QSize frame = widget->frameGeometry().size();
+    centredFrame = QRect(
+        QPoint(avail.left() + (avail.width() - frame.width()) / 2, avail.top() + (avail.height() - frame.height()) / 2),
+        frame);
+    widget->move(centredFrame.topLeft());
 }
 
 void Window::Impl::placeAsSheet()
