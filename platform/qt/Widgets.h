@@ -182,6 +182,9 @@ QMenuBar *buildMenuBar(const MenuBarRef &bar, QWidget *parent);
 /// Shows the application's menu bar in a window of its own while no window shows it (a modal
 /// window has no bar of its own: the bar's window then stays usable beside it).
 void updateMenuHost();
+/// Puts a top-level window in front of the others and gives it the focus. The offscreen backend
+/// has no stacking order, so there it only activates.
+void bringToFront(QWidget *window);
 /// Ends the event loop (or hands the status to the test seam).
 void endEventLoop(int status);
 /// Lets go of every window at the end of the program.

@@ -160,6 +160,14 @@ void RuntimeFinish()
     g_qapp.reset();
 }
 
+void bringToFront(QWidget *window)
+{
+    static const bool stacked = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (stacked)
+        window->raise();
+    window->activateWindow();
+}
+
 void endEventLoop(int status)
 {
     if (seams::current::eventLoopEnder) {
@@ -317,13 +325,7 @@ void updateMenuHost()
     hostWindow->setTransientParent(owner);
     g_menuHost->setAttribute(Qt::WA_ShowWithoutActivating, modal != nullptr);
     g_menuHost->show();
-    if (modal) {
-        modal->raise();
-        modal->activateWindow();
-    } else {
-        g_menuHost->raise();
-        g_menuHost->activateWindow();
-    }
+    bringToFront(modal ? static_cast<QWidget *>(modal) : g_menuHost.data());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -492,8 +492,7 @@ void Window::Show()
     m_impl->shownOrder = ++g_showCounter;
     m_impl->widget->show();
     m_impl->widget->installKeyRouting();
-    m_impl->widget->raise();
-    m_impl->widget->activateWindow();
+    bringToFront(m_impl->widget);
     updateMenuHost();
 }
 
@@ -543,8 +542,7 @@ void Window::ShowWithin(const WindowRef &parent, int facing)
     m_impl->shownOrder = ++g_showCounter;
     w->show();
     w->installKeyRouting();
-    w->raise();
-    w->activateWindow();
+    bringToFront(w);
 }
 
 void Window::Close()
