@@ -384,7 +384,7 @@ void TestLaunch::sheetPlacement()
     QVERIFY(sheet);
     QWidget *sheetWidget = sheet->impl().widget;
     QWidget *mainWidget = w->impl().widget;
-    QCOMPARE(sheetWidget->windowModality(), Qt::WindowModal);
+    QVERIFY(w->impl().widget->hasOpenSheet()); // the sheet holds the window's input
     QCOMPARE(sheetWidget->parentWidget(), mainWidget);
     QVERIFY(sheetWidget->isVisible());
     const QRect s = sheetWidget->geometry();

@@ -13,6 +13,7 @@
 #include "shared/gDialogWindow.h"
 #include "shared/gStartupWindow.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -125,6 +126,7 @@ private slots:
     void returnAfterLaunchRebuilds();
     void sheetHandOverIsNoActivation();
     void sheetIsPartOfTheMainWindow();
+    void sheetHoldsItsWindowButNotTheMenuBar();
     void sheetClosesWithMainWindow();
     void placement_data();
     void placement();
@@ -237,7 +239,6 @@ void TestWindows::sheetIsPartOfTheMainWindow()
     QWidget *s = sheet->impl().widget;
     QWidget *m = w->impl().widget;
     QVERIFY(s->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(s->windowModality(), Qt::WindowModal);
     QVERIFY(s->windowHandle());
     QCOMPARE(s->windowHandle()->transientParent(), m->windowHandle());
     QCOMPARE(s->frameGeometry(), s->geometry()); // no frame of its own
@@ -262,6 +263,46 @@ void TestWindows::sheetIsPartOfTheMainWindow()
     // The sheet hangs below the main window's menu bar, which stays in view.
     QMenuBar *bar = w->impl().menuBar;
     QVERIFY(bar && bar->isVisible());
+}
+
+void TestWindows::sheetHoldsItsWindowButNotTheMenuBar()
+{
+    Ref<Window1> w = startMain();
+    QVERIFY(w);
+    seams::setTimerScale(20.0); // the sheet stays up while the window is tried
+    w->LaunchApp();
+    Ref<Window2> sheet = openSheet();
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->IsActive());
+    const std::size_t commands = m_shell.size();
+    QWidget *m = w->impl().widget;
+    QWindow *mw = bkftest::qwindow(w);
+    auto *list = static_cast<QAbstractScrollArea *>(w->ListBox1->impl().widget.data());
+    const QPoint secondRow = list->viewport()->mapTo(m, QPoint(60, 150));
+
+    // The window itself takes no clicks and no keys while its sheet hangs from it.
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    QTest::mouseClick(mw, Qt::LeftButton, {}, secondRow);
+    QTest::mouseDClick(mw, Qt::LeftButton, {}, secondRow);
+    QTest::keyClick(mw, Qt::Key_Return);
+    QCOMPARE(w->ListBox1->ListIndex(), 0);
+    QCOMPARE(m_shell.size(), commands);
+    QVERIFY(sheet->IsOpen());
+
+    // Its menu bar still opens its menus, and the menu shortcuts still reach their items.
+    QTest::mouseClick(mw, Qt::LeftButton, {}, titlePoint(w->impl().menuBar, 0));
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QApplication::activePopupWidget()->close();
+    bool asked = false;
+    bkftest::whenWindowActive(gDialogWindow::kClassName, [&](const WindowRef &d) {
+        asked = true;
+        QTest::keyClick(bkftest::qwindow(d), Qt::Key_Escape);
+    });
+    QTest::keyClick(mw, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(asked);
+    QCOMPARE(m_ended, -1);
+    QVERIFY(w->IsOpen());
 }
 
 void TestWindows::sheetClosesWithMainWindow()

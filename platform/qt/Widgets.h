@@ -118,6 +118,8 @@ public:
     Window::Impl *owner() const { return m_owner; }
     void detach() { m_owner = nullptr; }
     void installKeyRouting();
+    /// True while one of this window's sheets is on screen.
+    bool hasOpenSheet() const;
 
 protected:
     bool event(QEvent *event) override;

@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QWindow>
 
 namespace platform {
@@ -27,6 +28,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_widget && m_widget->hasOpenSheet() && heldBySheet(event))
+            return true;
         if (event->type() == QEvent::KeyPress && m_widget && m_widget->owner()) {
             auto *ke = static_cast<QKeyEvent *>(event);
             g_lastRouted = {ke->timestamp(), ke->key(), true};
@@ -37,6 +40,29 @@ protected:
     }
 
 private:
+    // While a sheet hangs from the window, the window takes no input of its own: clicks and keys
+    // meant for its content are dropped, and only its menu bar and the menu shortcuts still work.
+    bool heldBySheet(QEvent *event) const
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            routeMenuShortcut(static_cast<QKeyEvent *>(event));
+            return true;
+        case QEvent::KeyRelease:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: {
+            const QPointF at = static_cast<QSinglePointEvent *>(event)->position();
+            const QMenuBar *bar = m_widget->owner()->menuBar;
+            return !(bar && bar->isVisible() && bar->rect().contains(bar->mapFrom(m_widget, at.toPoint())));
+        }
+        default:
+            return false;
+        }
+    }
+
     QPointer<WindowWidget> m_widget;
 };
 

@@ -110,6 +110,14 @@ WindowWidget::WindowWidget(Window::Impl *owner) : QWidget(nullptr), m_owner(owne
     layout->setSpacing(0);
 }
 
+bool WindowWidget::hasOpenSheet() const
+{
+    return std::any_of(registry().begin(), registry().end(), [this](const WindowRef &w) {
+        const Window::Impl &sheet = w->impl();
+        return sheet.sheetParent == this && sheet.open && sheet.widget && sheet.widget->isVisible();
+    });
+}
+
 bool WindowWidget::event(QEvent *event)
 {
     if (m_owner && m_owner->open && m_owner->made) {
@@ -532,8 +540,9 @@ void Window::ShowWithin(const WindowRef &parent, int facing)
     WindowWidget *w = m_impl->widget;
     WindowWidget *p = parent->impl().widget;
     if (m_impl->sheetParent != p) {
+        // The sheet holds its window's input itself (see the window's input filter), not through
+        // Qt's modality, which would also block the window's menu bar.
         w->setParent(p, w->windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-        w->setWindowModality(Qt::WindowModal);
         m_impl->sheetParent = p;
     }
     m_impl->placed = true;

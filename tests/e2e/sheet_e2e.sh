@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the main window stands centred on the screen; Return shows the launch sheet as part
 # of it: no frame of its own, a child of the main window for the window manager, centred across it
-# and hanging from the top of its content area below the menu bar, following the window's moves.
+# and hanging from the top of its content area below the menu bar, following the window's moves,
+# while the window's menu bar still opens its menus.
 source "$(dirname "$0")/common.sh"
 e2e_require Xvfb openbox xdotool xdpyinfo xprop xwininfo
 
@@ -43,6 +44,31 @@ parent=$(xprop -id "$sheet" WM_TRANSIENT_FOR | sed 's/.*# //')
 [ "$(( parent ))" = "$(( main ))" ] || e2e_fail "the sheet is transient for $parent, not for the main window $main"
 verify_hanging "shown"
 
+# The window's menu bar still opens its menus while the sheet hangs from the window (the menu is
+# a window of its own that the launcher puts up without the window manager).
+visible_windows() { xdotool search --onlyvisible --name "" 2>/dev/null | sort; }
+# The first window shown since BEFORE that the launcher put up itself (override-redirect).
+new_menu() {
+    local id
+    for id in $(comm -13 <(echo "$before") <(visible_windows)); do
+        xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" && { echo "$id"; return 0; }
+    done
+    return 1
+}
+before=$(visible_windows)
+e2e_client_geometry "$main"
+xdotool mousemove $(( WX + 15 )) $(( WY + 10 )) click 1
+menu=""
+for _ in $(seq 100); do
+    menu=$(new_menu)
+    [ -n "$menu" ] && break
+    sleep 0.02
+done
+sheet_up=$(xdotool search --onlyvisible --name "^Untitled$" 2>/dev/null)
+[ -n "$menu" ] || e2e_fail "a click on the menu bar opened no menu"
+xdotool key Escape
+[ -n "$sheet_up" ] || echo "note: the sheet had closed before the menu opened"
+
 e2e_client_geometry "$main"
 xdotool windowmove --sync "$main" $(( WX + 40 )) $(( WY + 30 )) 2>/dev/null
 sleep 0.1
@@ -58,4 +84,4 @@ done
 [ -z "$(xdotool search --onlyvisible --name "^Untitled$" 2>/dev/null)" ] || e2e_fail "the sheet stayed open"
 grep -q "^sudo chmod -R 777 " "$E2E_TMP/commands.log" || e2e_fail "no permissions command was recorded"
 kill "$E2E_LAUNCHER_PID" 2>/dev/null
-echo "PASS: main window centred; the sheet frameless, transient for it, hanging from its content's top, moving with it"
+echo "PASS: main window centred; the sheet frameless, transient for it, hanging from its content's top, moving with it; the menu bar usable meanwhile"
