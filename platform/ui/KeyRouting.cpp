@@ -28,7 +28,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_widget && m_widget->hasOpenSheet() && heldBySheet(event))
+        // Only input is looked at: other events (a close, while the widget is being destroyed)
+        // may come when the window widget is no longer whole.
+        if (isInput(event->type()) && m_widget && m_widget->hasOpenSheet() && heldBySheet(event))
             return true;
         if (event->type() == QEvent::KeyPress && m_widget && m_widget->owner()) {
             auto *ke = static_cast<QKeyEvent *>(event);
@@ -42,25 +44,31 @@ protected:
 private:
     // While a sheet hangs from the window, the window takes no input of its own: clicks and keys
     // meant for its content are dropped, and only its menu bar and the menu shortcuts still work.
-    bool heldBySheet(QEvent *event) const
+    static bool isInput(QEvent::Type type)
     {
-        switch (event->type()) {
+        switch (type) {
         case QEvent::KeyPress:
-            routeMenuShortcut(static_cast<QKeyEvent *>(event));
-            return true;
         case QEvent::KeyRelease:
-            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel: {
-            const QPointF at = static_cast<QSinglePointEvent *>(event)->position();
-            const QMenuBar *bar = m_widget->owner()->menuBar;
-            return !(bar && bar->isVisible() && bar->rect().contains(bar->mapFrom(m_widget, at.toPoint())));
-        }
+        case QEvent::Wheel:
+            return true;
         default:
             return false;
         }
+    }
+
+    // Called for input only (see isInput).
+    bool heldBySheet(QEvent *event) const
+    {
+        if (event->type() == QEvent::KeyPress)
+            routeMenuShortcut(static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return true;
+        const QPoint at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
+        const QMenuBar *bar = m_widget->owner() ? m_widget->owner()->menuBar : nullptr;
+        return !(bar && bar->isVisible() && bar->rect().contains(bar->mapFrom(m_widget, at)));
     }
 
     QPointer<WindowWidget> m_widget;
