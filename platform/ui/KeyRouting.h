@@ -1,6 +1,7 @@
 #pragma once
 
-// Private to the platform: where the key presses of the launcher's windows go.
+// Private to the platform: where the key presses of the launcher's windows go, and the input a
+// window holds back while a sheet hangs from it.
 
 #include "platform/ui/Window.h"
 
