@@ -57,6 +57,7 @@ sleep 0.3
 # checks is which bundle a Return launches, never the old row.
 for attempt in 1 2 3; do
     if [ "$attempt" -gt 1 ]; then
+        echo "note: Return pressed again (attempt $attempt)"
         xdotool windowactivate --sync "$main" 2>/dev/null
         sleep 0.5
     fi
