@@ -28,6 +28,7 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace platform {
 
@@ -53,6 +54,33 @@ std::string normalised(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
+}
+
+// The status of a folder above an item. A paint walks each of its rows up to the volume's root,
+// through the same folders for every row: their answers of the last millisecond stand, as an
+// item's own do.
+bool recentAncestorStat(const std::string &path, struct stat &st, std::int64_t nowNs)
+{
+    struct Recent {
+        struct stat status;
+        bool ok;
+        std::int64_t atNs;
+    };
+    static std::unordered_map<std::string, Recent> recent;
+    constexpr std::int64_t kFreshNs = 1000000;
+    if (auto it = recent.find(path); it != recent.end() && nowNs - it->second.atNs < kFreshNs) {
+        st = it->second.status;
+        return it->second.ok;
+    }
+    if (recent.size() >= 256)
+        std::erase_if(recent, [nowNs](const auto &entry) { return nowNs - entry.second.atNs >= kFreshNs; });
+    if (recent.size() >= 256)
+        recent.clear();
+    Recent &r = recent[path];
+    r.ok = ::stat(path.c_str(), &r.status) == 0;
+    r.atNs = nowNs;
+    st = r.status;
+    return r.ok;
 }
 
 // The FinderInfo attribute: type (4 bytes), creator (4), Finder flags (2, big-endian), ...
@@ -228,8 +256,9 @@ FolderItemRef FolderItem::Parent() const
     if (parent.empty())
         return nullptr;
     const struct stat *self = status();
+    const std::int64_t now = monotonicNs();
     struct stat up;
-    const bool upOk = ::stat(parent.c_str(), &up) == 0;
+    const bool upOk = recentAncestorStat(parent, up, now);
     if (self && upOk && self->st_dev != up.st_dev)
         return nullptr; // a mount point: the root of its volume
     FolderItemRef item = FolderItemRef::make(parent);
@@ -237,7 +266,7 @@ FolderItemRef FolderItem::Parent() const
     // stat just taken.
     item->m_stat = up;
     item->m_statOk = upOk;
-    item->m_statAtNs = monotonicNs();
+    item->m_statAtNs = now;
     return item;
 }
 
