@@ -67,13 +67,12 @@ bool recentAncestorStat(const std::string &path, struct stat &st, std::int64_t n
         std::int64_t atNs;
     };
     static std::unordered_map<std::string, Recent> recent;
-    constexpr std::int64_t kFreshNs = 1000000;
-    if (auto it = recent.find(path); it != recent.end() && nowNs - it->second.atNs < kFreshNs) {
+    if (auto it = recent.find(path); it != recent.end() && nowNs - it->second.atNs < cache::kFreshNs) {
         st = it->second.status;
         return it->second.ok;
     }
     if (recent.size() >= 256)
-        std::erase_if(recent, [nowNs](const auto &entry) { return nowNs - entry.second.atNs >= kFreshNs; });
+        std::erase_if(recent, [nowNs](const auto &entry) { return nowNs - entry.second.atNs >= cache::kFreshNs; });
     if (recent.size() >= 256)
         recent.clear();
     Recent &r = recent[path];
@@ -89,13 +88,6 @@ std::string finderInfo(const std::string &path)
     char buf[32];
     const ssize_t n = ::getxattr(path.c_str(), "user.com.apple.FinderInfo", buf, sizeof buf);
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
-
-std::int64_t monotonicNs(clockid_t clock = CLOCK_MONOTONIC)
-{
-    struct timespec t;
-    ::clock_gettime(clock, &t);
-    return cache::nanoseconds(t);
 }
 
 } // namespace
@@ -213,8 +205,8 @@ const struct stat *FolderItem::status() const
 {
     // One paint asks an item whether it exists, is a folder, how long it is... several times over;
     // the answers of the last millisecond stand.
-    const std::int64_t now = monotonicNs();
-    if (m_statAtNs == 0 || now - m_statAtNs >= 1000000) {
+    const std::int64_t now = cache::monotonicNs();
+    if (m_statAtNs == 0 || now - m_statAtNs >= cache::kFreshNs) {
         m_statOk = ::stat(path().c_str(), &m_stat) == 0;
         m_statAtNs = now;
     }
@@ -256,7 +248,7 @@ FolderItemRef FolderItem::Parent() const
     if (parent.empty())
         return nullptr;
     const struct stat *self = status();
-    const std::int64_t now = monotonicNs();
+    const std::int64_t now = cache::monotonicNs();
     struct stat up;
     const bool upOk = recentAncestorStat(parent, up, now);
     if (self && upOk && self->st_dev != up.st_dev)
@@ -315,8 +307,8 @@ void FolderItem::refreshListing() const
     // A loop that asks Count and Item(i) at every pass would stat the folder twice per entry;
     // comparing its state once a clock tick (a few milliseconds at most) notices changes just as
     // well. A new item always looks, so each rebuild sees the folder as it is.
-    const std::int64_t now = monotonicNs(CLOCK_MONOTONIC_COARSE);
-    if (m_children && now - m_checkedAtNs < 1000000)
+    const std::int64_t now = cache::monotonicNs(CLOCK_MONOTONIC_COARSE);
+    if (m_children && now - m_checkedAtNs < cache::kFreshNs)
         return;
     m_checkedAtNs = now;
     const std::string &folder = path();

@@ -67,13 +67,6 @@ constexpr std::int64_t kDecodeBudgetNs = 50 * 1000000;
 constexpr qint64 kMaxPixels = 2048 * 2048; // twice the largest ICNS entry each way
 constexpr int kAllocationLimitMiB = 32;
 
-std::int64_t monotonicNs()
-{
-    struct timespec t;
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 quint32 be32(const char *p)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(p);
@@ -176,7 +169,7 @@ std::vector<Candidate> otherCandidates(const QByteArray &bytes, std::int64_t dea
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    for (int i = 0; i < kMaxEntriesExamined && monotonicNs() < deadlineNs; ++i) {
+    for (int i = 0; i < kMaxEntriesExamined && cache::monotonicNs() < deadlineNs; ++i) {
         Candidate c;
         c.index = i;
         if (reader.size().isValid())
@@ -217,7 +210,7 @@ QImage decode(const QByteArray &bytes, const Candidate &c)
 // format tells entry sizes; a null image when no entry decodes within the bounds above.
 QImage readNearest(const std::string &path, int size)
 {
-    const std::int64_t startNs = monotonicNs();
+    const std::int64_t startNs = cache::monotonicNs();
     const std::optional<std::string> file =
         fileread::readRegularFile(path, kMaxIconFileBytes, fileread::FinalLink::Refuse);
     if (!file)
@@ -244,7 +237,7 @@ QImage readNearest(const std::string &path, int size)
     int bestDistance = 0;
     int attempts = 0;
     for (const Candidate &c : candidates) {
-        if (attempts == kMaxDecodeAttempts || (attempts > 0 && monotonicNs() - startNs > kDecodeBudgetNs))
+        if (attempts == kMaxDecodeAttempts || (attempts > 0 && cache::monotonicNs() - startNs > kDecodeBudgetNs))
             break;
         ++attempts;
         const QImage image = decode(bytes, c);
@@ -356,10 +349,8 @@ std::shared_ptr<const Icon> bundleIcon(const std::string &bundlePath, int size)
         std::int64_t atNs = 0;
         std::shared_ptr<const Icon> icon;
     } last;
-    struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t nowNs = cache::nanoseconds(now);
-    if (last.atNs != 0 && nowNs - last.atNs < 1000000 && last.size == size && last.bundlePath == bundlePath)
+    const std::int64_t nowNs = cache::monotonicNs();
+    if (last.atNs != 0 && nowNs - last.atNs < cache::kFreshNs && last.size == size && last.bundlePath == bundlePath)
         return last.icon;
     last.icon = lookupIcon(bundlePath, size);
     last.bundlePath = bundlePath;

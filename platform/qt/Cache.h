@@ -18,11 +18,23 @@
 
 namespace platform::cache {
 
-/// Nanoseconds since the epoch of a file time.
+/// Nanoseconds of a time: since the epoch for a file time, since boot for a monotonic clock.
 inline std::int64_t nanoseconds(const struct timespec &t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+/// Nanoseconds on a monotonic clock (CLOCK_MONOTONIC_COARSE is cheaper, to a clock tick).
+inline std::int64_t monotonicNs(clockid_t clock = CLOCK_MONOTONIC)
+{
+    struct timespec t;
+    ::clock_gettime(clock, &t);
+    return nanoseconds(t);
+}
+
+/// How long what one paint or one pass of a loop learnt of a file stands: the questions a row's
+/// drawing asks several times over get one answer, and a change is seen a millisecond later.
+inline constexpr std::int64_t kFreshNs = 1000000;
 
 /// Who a file is and which version of it: a replaced file has another inode, an edited one
 /// another size or modification time, a renamed or re-linked one another change time.
