@@ -127,12 +127,6 @@ private:
     quotedtext::Scanner m_scan;
 };
 
-bool isExecutableFile(const std::string &path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 // The file a path made from a bundle's property list resolves to, when that is a file inside the
 // bundle: a name holding "../", or a link inside the bundle, must not make the bundle's
 // description reach files elsewhere. The bundle is resolved once; the part below it is walked
@@ -274,32 +268,26 @@ std::map<std::string, std::string> readPropertyList(const std::string &path)
 std::optional<std::string> executable(const std::string &bundlePath)
 {
     // A property list is the bundle's own say, and it may name any path: only a program that
-    // lies inside the bundle, once every link is followed, is the bundle's program.
-    char resolvedBundle[PATH_MAX];
-    if (!::realpath(bundlePath.c_str(), resolvedBundle))
-        return std::nullopt;
-    const std::string inside = std::string(resolvedBundle) == "/" ? "/" : std::string(resolvedBundle) + "/";
-    auto withinBundle = [&](const std::string &candidate) {
-        char resolved[PATH_MAX];
-        return ::realpath(candidate.c_str(), resolved) && std::string(resolved).compare(0, inside.size(), inside) == 0;
-    };
+    // lies inside the bundle, once every link is followed, is the bundle's program. The program
+    // starts from the path as the bundle names it.
     auto relativeName = [](const std::string &name) { return usableName(name) && name.front() != '/'; };
-
-    std::vector<std::string> candidates;
+    std::vector<std::string> candidates; // below the bundle
     const std::string named = lookup(bundlePath + "/Contents/Info.plist", "CFBundleExecutable");
     if (relativeName(named))
-        candidates.push_back(bundlePath + "/Contents/MacOS/" + named);
+        candidates.push_back("Contents/MacOS/" + named);
     const std::string flat = lookup(bundlePath + "/Resources/Info-gnustep.plist", "NSExecutable");
     if (relativeName(flat))
-        candidates.push_back(bundlePath + "/" + flat);
+        candidates.push_back(flat);
     const std::string base = bundleBaseName(bundlePath);
     if (usableName(base)) {
-        candidates.push_back(bundlePath + "/Contents/MacOS/" + base);
-        candidates.push_back(bundlePath + "/" + base);
+        candidates.push_back("Contents/MacOS/" + base);
+        candidates.push_back(base);
     }
-    for (const std::string &c : candidates) {
-        if (isExecutableFile(c) && withinBundle(c))
-            return c;
+    for (const std::string &relative : candidates) {
+        struct stat st;
+        const std::string path = bundlePath + "/" + relative;
+        if (fileInsideBundle(bundlePath, relative, st) && ::access(path.c_str(), X_OK) == 0)
+            return path;
     }
     return std::nullopt;
 }
