@@ -1,5 +1,6 @@
 #include "platform/files/Shell.h"
 
+#include "platform/qt/QtBridge.h"
 #include "platform/qt/Seams.h"
 
 #include <QCoreApplication>
@@ -25,33 +26,6 @@ extern char **environ;
 namespace platform {
 
 namespace {
-
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::NativeGesture:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // While a command runs, the windows go on painting and laying out, but no click or key is acted
 // on: the handler that waits for the command has not finished, and input served now would run

@@ -5,6 +5,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/core/String.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,34 @@
 #include <functional>
 
 namespace platform {
+
+/// True for the events by which the user acts: keys, clicks, pointer moves, wheels, touches.
+inline bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
 
 inline QString toQString(const String &s)
 {

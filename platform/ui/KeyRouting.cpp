@@ -30,7 +30,7 @@ protected:
     {
         // Only input is looked at: other events (a close, while the widget is being destroyed)
         // may come when the window widget is no longer whole.
-        if (isInput(event->type()) && m_widget && m_widget->hasOpenSheet() && heldBySheet(event))
+        if (isUserInput(event->type()) && m_widget && m_widget->hasOpenSheet() && heldBySheet(event))
             return true;
         if (event->type() == QEvent::KeyPress && m_widget && m_widget->owner()) {
             auto *ke = static_cast<QKeyEvent *>(event);
@@ -44,29 +44,16 @@ protected:
 private:
     // While a sheet hangs from the window, the window takes no input of its own: clicks and keys
     // meant for its content are dropped, and only its menu bar and the menu shortcuts still work.
-    static bool isInput(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    // Called for input only (see isInput).
+    // Called for the user's input only.
     bool heldBySheet(QEvent *event) const
     {
         if (event->type() == QEvent::KeyPress)
             routeMenuShortcut(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        // What points somewhere goes through on the menu bar; the rest is the window's own.
+        auto *pointer = dynamic_cast<QPointerEvent *>(event);
+        if (!pointer || pointer->pointCount() == 0)
             return true;
-        const QPoint at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
+        const QPoint at = pointer->point(0).position().toPoint();
         const QMenuBar *bar = m_widget->owner() ? m_widget->owner()->menuBar : nullptr;
         return !(bar && bar->isVisible() && bar->rect().contains(bar->mapFrom(m_widget, at)));
     }
