@@ -78,9 +78,8 @@ struct Window::Impl {
     /// Event_Activate is running; an activation arriving meanwhile waits in activatePending.
     bool activating = false;
     bool activatePending = false;
-    /// Centred on this screen when first shown; re-centred while the frame's size becomes known.
+    /// Centred on this screen when first shown, and again while the desktop frames the window.
     QPointer<QScreen> placementScreen;
-    bool centring = false;
     QRect centredFrame; // where centre() put the frame last
     std::uint64_t shownOrder = 0;
 
@@ -118,6 +117,8 @@ public:
     Window::Impl *owner() const { return m_owner; }
     void detach() { m_owner = nullptr; }
     void installKeyRouting();
+    /// The sheets of this window that are open.
+    std::vector<WindowRef> openSheets() const;
     /// True while one of this window's sheets is on screen.
     bool hasOpenSheet() const;
 

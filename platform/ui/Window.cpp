@@ -110,12 +110,21 @@ WindowWidget::WindowWidget(Window::Impl *owner) : QWidget(nullptr), m_owner(owne
     layout->setSpacing(0);
 }
 
+std::vector<WindowRef> WindowWidget::openSheets() const
+{
+    std::vector<WindowRef> sheets;
+    for (const WindowRef &w : registry()) {
+        if (w->impl().sheetParent == this && w->IsOpen())
+            sheets.push_back(w);
+    }
+    return sheets;
+}
+
 bool WindowWidget::hasOpenSheet() const
 {
-    return std::any_of(registry().begin(), registry().end(), [this](const WindowRef &w) {
-        const Window::Impl &sheet = w->impl();
-        return sheet.sheetParent == this && sheet.open && sheet.widget && sheet.widget->isVisible();
-    });
+    const std::vector<WindowRef> sheets = openSheets();
+    return std::any_of(sheets.begin(), sheets.end(),
+                       [](const WindowRef &w) { return w->impl().widget && w->impl().widget->isVisible(); });
 }
 
 bool WindowWidget::event(QEvent *event)
@@ -141,10 +150,8 @@ bool WindowWidget::event(QEvent *event)
         }
     }
     if (m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        for (const WindowRef &w : registry()) {
-            if (w->impl().sheetParent == this && w->IsOpen())
-                w->impl().placeAsSheet();
-        }
+        for (const WindowRef &sheet : openSheets())
+            sheet->impl().placeAsSheet();
     }
     return QWidget::event(event);
 }
@@ -185,12 +192,7 @@ void Window::Impl::finishClose()
     }
     // A sheet is part of its parent and closes with it.
     if (widget) {
-        std::vector<WindowRef> sheets;
-        for (const WindowRef &w : registry()) {
-            if (w->impl().sheetParent == widget.data() && w->IsOpen())
-                sheets.push_back(w);
-        }
-        for (const WindowRef &sheet : sheets)
+        for (const WindowRef &sheet : widget->openSheets())
             sheet->impl().finishClose();
     }
     if (widget)
@@ -241,15 +243,12 @@ void Window::Impl::place()
     widget->winId();
     if (widget->layout())
         widget->layout()->activate(); // a height set from code since the layout was applied
-    centring = true;
     centre();
     auto *watch = new QTimer(widget);
     watch->setInterval(20);
     QObject::connect(watch, &QTimer::timeout, watch, [w = widget.data(), watch, ticks = 0]() mutable {
         Window::Impl *owner = w->owner();
-        if (!owner || !owner->centring || ++ticks > 150) {
-            if (owner)
-                owner->centring = false;
+        if (!owner || ++ticks > 150) {
             watch->deleteLater();
             return;
         }
